@@ -1,0 +1,205 @@
+#pragma once
+// Scene graph: nodes with a transform, named children, a tag, an active flag and components.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class Node;
+class Scene;
+
+/// Behaviour attached to a node. The scene calls the hooks; see Scene for their order.
+class Component {
+public:
+    virtual ~Component();
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Node& node() const { return *node_; }
+    Scene& scene() const;
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool on);
+    /// Enabled and on a node that is active in the hierarchy and not marked for destruction.
+    bool is_active_and_enabled() const;
+
+    // Lifecycle hooks.
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void fixed_update() {}
+    virtual void update() {}
+    virtual void on_enable() {}
+    virtual void on_disable() {}
+    virtual void on_destroy() {}
+    // Contacts: `other` is the node of the other collider.
+    virtual void on_trigger_enter(Node& /*other*/) {}
+    virtual void on_trigger_stay(Node& /*other*/) {}
+    virtual void on_collision_stay(Node& /*other*/) {}
+    /// A host callback or message delivered by method name to this component's node.
+    virtual void on_message(const std::string& /*method*/, const std::string& /*arg*/) {}
+
+    /// Starts a routine owned by this component. It runs up to its first suspension now.
+    RoutineId start_routine(Routine routine);
+    void stop_routine(RoutineId id);
+    void stop_all_routines();
+    std::size_t routine_count() const { return routines_.size(); }
+
+private:
+    friend class Node;
+    friend class Scene;
+    Node* node_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabled_called_ = false;  // on_enable delivered and not yet matched by on_disable
+    bool in_routine_list_ = false;
+    std::size_t scene_index_ = 0;
+    std::vector<RoutineSlot> routines_;
+};
+
+/// Weak reference to a node: reads as null once the node is gone (or marked for destruction).
+class NodeRef {
+public:
+    NodeRef() = default;
+    NodeRef(Node* n);  // NOLINT: implicit by design, like a pointer
+    Node* get() const;
+    Node* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const NodeRef& o) const { return get() == o.get(); }
+
+private:
+    Node* node_ = nullptr;
+    std::weak_ptr<void> life_;
+};
+
+class Node {
+public:
+    ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    const std::string& name() const { return name_; }
+    void set_name(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void set_tag(std::string t) { tag_ = std::move(t); }
+    bool compare_tag(std::string_view t) const { return tag_ == t; }
+
+    Scene& scene() const { return *scene_; }
+    Node* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    std::size_t child_count() const { return children_.size(); }
+    Node* child_at(std::size_t i) const { return children_[i].get(); }
+    /// Direct child by name, or null.
+    Node* child(std::string_view name) const;
+    /// Descendant by a slash-separated path of names ("hud/coins/text"), or null.
+    Node* find(std::string_view path) const;
+    /// Creates an empty child node.
+    Node& add_child(std::string name);
+    /// Moves this node under a new parent, keeping its local transform.
+    void set_parent(Node& new_parent);
+    void set_sibling_index(std::size_t index);
+    std::size_t sibling_index() const;
+    /// Slash-separated path from the scene root.
+    std::string path() const;
+
+    // Activity.
+    bool active_self() const { return active_self_; }
+    bool active_in_hierarchy() const { return active_in_hierarchy_; }
+    void set_active(bool on);
+
+    // Local transform.
+    Vec3 local_position() const { return local_pos_; }
+    void set_local_position(Vec3 p) { local_pos_ = p; }
+    float local_rotation() const { return local_rot_; }  // degrees, counter-clockwise
+    void set_local_rotation(float deg) { local_rot_ = deg; }
+    Vec2 local_scale() const { return local_scale_; }
+    void set_local_scale(Vec2 s) { local_scale_ = s; }
+    void set_local_scale(float s) { local_scale_ = {s, s}; }
+
+    // World transform, composed through the parents.
+    Vec3 position() const;
+    void set_position(Vec3 p);
+    float rotation() const;
+    void set_rotation(float deg);
+    Vec2 lossy_scale() const;
+    /// Maps a point from this node's local space to world space.
+    Vec2 transform_point(Vec2 local) const;
+    Vec2 inverse_transform_point(Vec2 world) const;
+
+    // Components.
+    template <class T, class... Args>
+    T& add_component(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    template <class T>
+    T* get_component() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* get_component_in_children(bool include_inactive = false) const {
+        if (!include_inactive && !active_in_hierarchy_) return nullptr;
+        if (auto* t = get_component<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->get_component_in_children<T>(include_inactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void get_components_in_children(std::vector<T*>& out, bool include_inactive = false) const {
+        if (!include_inactive && !active_in_hierarchy_) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& ch : children_) ch->get_components_in_children<T>(out, include_inactive);
+    }
+    template <class T>
+    T* get_component_in_parent() const {
+        for (const Node* n = this; n; n = n->parent_)
+            if (auto* t = n->get_component<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// Marks this node (and its subtree) for removal at the end of the frame.
+    void destroy();
+    bool destroyed() const { return destroyed_; }
+
+    /// Delivers a message to every component of this node.
+    void send_message(const std::string& method, const std::string& arg = {});
+
+    std::uint64_t id() const { return id_; }
+    const std::shared_ptr<void>& life() const { return life_; }
+
+private:
+    friend class Scene;
+    Node(Scene& scene, std::string name);
+    void attach(std::unique_ptr<Component> c);
+    void refresh_active(bool parent_active);
+    void mark_destroyed();
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_;
+    Node* parent_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Vec3 local_pos_{};
+    float local_rot_ = 0;
+    Vec2 local_scale_{1, 1};
+    bool active_self_ = true;
+    bool active_in_hierarchy_ = false;  // set when attached under an active parent
+    bool destroyed_ = false;
+    std::uint64_t id_ = 0;
+    std::shared_ptr<void> life_;
+};
+
+}  // namespace engine

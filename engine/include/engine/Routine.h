@@ -1,0 +1,94 @@
+#pragma once
+// Routines: C++20 coroutines owned by a component and resumed by the scene's frame.
+//
+//   engine::Routine blink() {
+//       co_await engine::wait_seconds(0.5f);          // game time: stands still at speed 0
+//       co_await engine::wait_seconds_realtime(1.0f); // real time
+//       co_await engine::wait_end_of_frame();         // after rendering this frame
+//       co_await engine::next_frame();                // after the next frame's update
+//   }
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <utility>
+
+namespace engine {
+
+enum class WaitKind : std::uint8_t { NextFrame, EndOfFrame, GameSeconds, RealSeconds };
+
+class Routine {
+public:
+    struct promise_type {
+        WaitKind kind = WaitKind::NextFrame;
+        float remaining = 0;
+        std::uint64_t suspended_frame = 0;
+        std::exception_ptr error;
+        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            reset();
+            h_ = std::exchange(o.h_, {});
+        }
+        return *this;
+    }
+    ~Routine() { reset(); }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+
+    bool valid() const { return static_cast<bool>(h_); }
+    bool done() const { return !h_ || h_.done(); }
+    Handle handle() const { return h_; }
+    void reset() {
+        if (h_) h_.destroy();
+        h_ = {};
+    }
+
+private:
+    Handle h_;
+};
+
+/// The frame counter the awaiters stamp on suspension; the scene keeps it current.
+std::uint64_t& routine_frame_counter();
+
+struct RoutineAwaiter {
+    WaitKind kind;
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        auto& p = h.promise();
+        p.kind = kind;
+        p.remaining = seconds;
+        p.suspended_frame = routine_frame_counter();
+    }
+    void await_resume() const noexcept {}
+};
+
+inline RoutineAwaiter next_frame() { return {WaitKind::NextFrame, 0}; }
+inline RoutineAwaiter wait_end_of_frame() { return {WaitKind::EndOfFrame, 0}; }
+inline RoutineAwaiter wait_seconds(float s) { return {WaitKind::GameSeconds, s}; }
+inline RoutineAwaiter wait_seconds_realtime(float s) { return {WaitKind::RealSeconds, s}; }
+
+struct RoutineId {
+    std::uint64_t value = 0;
+    explicit operator bool() const { return value != 0; }
+    bool operator==(const RoutineId&) const = default;
+};
+
+struct RoutineSlot {
+    RoutineId id;
+    Routine routine;
+    bool running = false;
+    bool stopped = false;
+};
+
+}  // namespace engine

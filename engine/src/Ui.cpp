@@ -1,0 +1,229 @@
+#include "engine/Ui.h"
+
+#include <algorithm>
+
+#include "engine/Scene.h"
+
+namespace engine {
+
+void Button::click() {
+    if (interactable && on_click) {
+        auto fn = on_click;  // the handler may rebind or destroy this button
+        fn(arg);
+    }
+}
+
+void ScrollView::scroll_by(float pixels) {
+    offset += pixels;
+    apply();
+}
+
+void ScrollView::apply() {
+    const Widget* w = node().get_component<Widget>();
+    float view = w ? (vertical ? w->size.y : w->size.x) : 0;
+    float range = std::max(0.0f, content_length - view);
+    offset = clampf(offset, 0, range);
+    if (!content) return;
+    Vec3 p = content->local_position();
+    if (vertical) p.y = offset;
+    else p.x = -offset;
+    content->set_local_position(p);
+}
+
+// ---- Joystick --------------------------------------------------------------------------------
+
+void Joystick::begin_drag(Vec2 canvas_pos) {
+    dragging_ = true;
+    center_ = canvas_pos;
+    axes_ = {};
+    place_visuals();
+}
+
+void Joystick::drag_to(Vec2 canvas_pos) {
+    if (!dragging_) return;
+    Vec2 d = (canvas_pos - center_) / radius;
+    if (d.length_sq() > 1) d = d.normalized();
+    axes_ = d;
+    place_visuals();
+}
+
+void Joystick::end_drag() {
+    dragging_ = false;
+    axes_ = key_axes_;
+    place_visuals();
+}
+
+void Joystick::set_key_axes(Vec2 a) {
+    key_axes_ = a;
+    if (!dragging_) axes_ = a;
+}
+
+void Joystick::on_disable() {
+    dragging_ = false;
+    axes_ = {};
+    key_axes_ = {};
+}
+
+void Joystick::place_visuals() {
+    // Base and knob are children of the joystick's node; place them in its local space.
+    Vec2 origin = UiSystem::layout_of(node()).center;
+    Vec2 c = dragging_ ? center_ - origin : rest_position;
+    if (base) base->set_local_position({c.x, c.y, 0});
+    if (knob) knob->set_local_position({c.x + axes_.x * radius, c.y + axes_.y * radius, 0});
+}
+
+// ---- Layout ----------------------------------------------------------------------------------
+
+namespace {
+
+UiLayout child_layout(const Node& n, const UiLayout& parent) {
+    UiLayout l;
+    l.canvas = parent.canvas;
+    const Widget* w = n.get_component<Widget>();
+    Vec2 psize = parent.size;
+    l.size = w ? (w->stretch ? psize : w->size) : Vec2{0, 0};
+    Vec2 anchor = w ? w->anchor : Vec2{0, 0};
+    Vec2 off = Vec2{anchor.x * psize.x, anchor.y * psize.y} + n.local_position().xy();
+    off = rotate(Vec2{off.x * parent.scale.x, off.y * parent.scale.y}, parent.rotation);
+    l.center = parent.center + off;
+    l.scale = {parent.scale.x * n.local_scale().x, parent.scale.y * n.local_scale().y};
+    l.rotation = parent.rotation + n.local_rotation();
+    l.alpha = parent.alpha;
+    l.interactable = parent.interactable;
+    if (const CanvasGroup* g = n.get_component<CanvasGroup>()) {
+        l.alpha *= g->alpha;
+        l.interactable = l.interactable && g->interactable && g->blocks_raycasts;
+    }
+    return l;
+}
+
+UiLayout canvas_layout(const Canvas& c) {
+    UiLayout l;
+    l.canvas = &c;
+    l.size = c.size;
+    l.center = {0, 0};
+    if (const CanvasGroup* g = c.node().get_component<CanvasGroup>()) {
+        l.alpha = g->alpha;
+        l.interactable = g->interactable && g->blocks_raycasts;
+    }
+    return l;
+}
+
+void collect_canvases(Node& n, std::vector<Canvas*>& out) {
+    if (!n.active_in_hierarchy()) return;
+    if (Canvas* c = n.get_component<Canvas>()) {
+        out.push_back(c);
+        return;  // nested canvases are laid out as part of their parent
+    }
+    for (auto& ch : n.children()) collect_canvases(*ch, out);
+}
+
+}  // namespace
+
+UiLayout UiSystem::layout_of(const Node& n) {
+    if (const Canvas* c = n.get_component<Canvas>()) return canvas_layout(*c);
+    if (!n.parent()) return UiLayout{};
+    return child_layout(n, layout_of(*n.parent()));
+}
+
+void UiSystem::walk(Scene& scene, const std::function<void(Node&, const UiLayout&)>& visit) const {
+    std::vector<Canvas*> canvases;
+    collect_canvases(scene.root(), canvases);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
+    auto rec = [&](auto& self, Node& n, const UiLayout& l) -> void {
+        visit(n, l);
+        for (std::size_t i = 0; i < n.child_count(); ++i) {
+            Node& ch = *n.child_at(i);
+            if (!ch.active_in_hierarchy()) continue;
+            self(self, ch, child_layout(ch, l));
+        }
+    };
+    for (Canvas* c : canvases) rec(rec, c->node(), canvas_layout(*c));
+}
+
+Node* UiSystem::hit_test(Scene& scene, Vec2 p) const {
+    Node* top = nullptr;
+    walk(scene, [&](Node& n, const UiLayout& l) {
+        if (!l.interactable || l.canvas->world_space) return;
+        const Widget* w = n.get_component<Widget>();
+        bool takes = (w && w->raycast_target) || n.get_component<Button>() || n.get_component<Joystick>();
+        if (takes && l.rect().contains(p)) top = &n;
+    });
+    return top;
+}
+
+Button* UiSystem::button_at(Scene& scene, Vec2 p) const {
+    for (Node* n = hit_test(scene, p); n; n = n->parent()) {
+        if (Button* b = n->get_component<Button>()) return b->is_active_and_enabled() && b->interactable ? b : nullptr;
+        if (n->get_component<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+void UiSystem::process_input(Scene& scene) {
+    Input& in = scene.input();
+    if (!joystick_node_) joystick_ = nullptr;
+    if (!pressed_node_) pressed_ = nullptr;
+    if (!scroll_node_) scroll_ = nullptr;
+
+    for (const PointerEvent& e : in.take_pointer_events()) {
+        in.track_pointer(e);
+        switch (e.phase) {
+            case PointerPhase::Down: {
+                Node* hit = hit_test(scene, e.pos);
+                pressed_ = nullptr;
+                for (Node* n = hit; n; n = n->parent()) {
+                    if (Button* b = n->get_component<Button>()) {
+                        if (b->is_active_and_enabled() && b->interactable) {
+                            pressed_ = b;
+                            pressed_node_ = n;
+                            b->pressed = true;
+                        }
+                        break;
+                    }
+                    if (Joystick* j = n->get_component<Joystick>(); j && j->is_active_and_enabled()) {
+                        joystick_ = j;
+                        joystick_node_ = n;
+                        j->begin_drag(e.pos);
+                        break;
+                    }
+                    if (ScrollView* s = n->get_component<ScrollView>(); s && s->is_active_and_enabled()) {
+                        scroll_ = s;
+                        scroll_node_ = n;
+                        break;
+                    }
+                }
+                last_pos_ = e.pos;
+                break;
+            }
+            case PointerPhase::Move:
+                if (joystick_) joystick_->drag_to(e.pos);
+                if (scroll_) scroll_->scroll_by(scroll_->vertical ? e.pos.y - last_pos_.y : last_pos_.x - e.pos.x);
+                if (pressed_ && scroll_) pressed_->pressed = false;
+                last_pos_ = e.pos;
+                break;
+            case PointerPhase::Up: {
+                if (joystick_) joystick_->end_drag();
+                joystick_ = nullptr;
+                scroll_ = nullptr;
+                if (pressed_) {
+                    Button* b = pressed_;
+                    pressed_ = nullptr;
+                    b->pressed = false;
+                    if (button_at(scene, e.pos) == b) b->click();
+                }
+                break;
+            }
+        }
+    }
+
+    // Keys drive every active joystick's axes.
+    Vec2 keys = in.key_axes();
+    std::vector<Joystick*> sticks;
+    scene.root().get_components_in_children(sticks);
+    for (Joystick* j : sticks)
+        if (j->is_active_and_enabled()) j->set_key_axes(keys);
+}
+
+}  // namespace engine

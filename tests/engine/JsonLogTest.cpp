@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "engine/Json.h"
+#include "engine/Log.h"
+
+using engine::Json;
+
+TEST(Json, TextIsCompactAndKeepsMemberOrder) {
+    Json j;
+    j["b"] = 1;
+    j["a"] = {1, 2};
+    j["c"]["z"] = "铁锤";
+    j["c"]["y"] = true;
+    EXPECT_EQ(engine::json_text(j), R"({"b":1,"a":[1,2],"c":{"z":"铁锤","y":true}})");
+    // Parsing keeps the order of the text, so a round trip is the identity.
+    const std::string text = R"({"z":0,"m":[{"q":1,"p":2}],"a":"x"})";
+    EXPECT_EQ(engine::json_text(Json::parse(text)), text);
+}
+
+TEST(Json, ParseErrorNamesLineAndColumn) {
+    struct Case {
+        const char* text;
+        const char* where;
+    };
+    for (Case c : {Case{"{\"a\":1,\n \"b\": [1,2,}", "line 2, column 12"}, Case{"", "line 1, column 1"},
+                   Case{"[1,\n2,\n\n  x]", "line 4, column 3"}}) {
+        std::string error;
+        EXPECT_FALSE(engine::parse_json(c.text, error).has_value());
+        EXPECT_NE(error.find(c.where), std::string::npos) << error;
+    }
+    std::string error;
+    auto ok = engine::parse_json(R"({"k":[1]})", error);
+    ASSERT_TRUE(ok.has_value());
+    EXPECT_EQ((*ok)["k"][0], 1);
+}
+
+TEST(Log, CaptureSeesLinesOnlyWhileAliveAndFileGetsThemToo) {
+    const auto path = std::filesystem::temp_directory_path() / ("kestrik_log_" + std::to_string(::getpid()) + ".txt");
+    std::filesystem::remove(path);
+    ASSERT_TRUE(engine::set_log_file(path));
+    {
+        engine::LogCapture outer;
+        {
+            engine::LogCapture inner;
+            engine::log("value ", 3, " of ", 4.5, ' ', std::string("s"));
+            ASSERT_EQ(inner.lines().size(), 1u);
+            EXPECT_EQ(inner.lines()[0], "value 3 of 4.5 s");
+        }
+        engine::log_line("after inner");
+        EXPECT_EQ(outer.lines().size(), 2u);
+        EXPECT_TRUE(outer.contains("after inner"));
+        EXPECT_FALSE(outer.contains("never said"));
+    }
+    engine::set_log_file({});
+    engine::log_line("not in the file");
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), "value 3 of 4.5 s\nafter inner\n");
+    std::filesystem::remove(path);
+}

@@ -1,0 +1,243 @@
+#include "engine/Settings.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "engine/Log.h"
+
+namespace fs = std::filesystem;
+using engine::Settings;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("kestrik_settings_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path file() const { return dir_ / "data" / "settings.json"; }
+
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static void write(const fs::path& p, const std::string& text) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    std::vector<fs::path> broken_files() const {
+        std::vector<fs::path> out;
+        for (auto& e : fs::directory_iterator(file().parent_path()))
+            if (e.path().filename().string().starts_with("settings.json.broken-")) out.push_back(e.path());
+        return out;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(SettingsTest, RoundTripAndAFreshObjectReadsWhatWasWritten) {
+    {
+        Settings s(file());  // the directory does not exist yet
+        EXPECT_TRUE(s.load_problem().empty());
+        EXPECT_EQ(s.get_int("coins", 7), 7);
+        EXPECT_EQ(s.get_string("name", "none"), "none");
+        s.set_int("coins", 120);
+        s.set_int("level", -3);
+        s.set_string("name", "铁匠 Smith");
+        s.set_string("bag", R"([{"id":1}])");
+        s.set_int("gone", 1);
+        s.delete_key("gone");
+        s.set_string("kind", "text");
+        s.set_int("kind", 5);  // a key holds one value: the int replaces the string
+        EXPECT_TRUE(s.last_write_error().empty());
+        EXPECT_EQ(s.get_int("coins"), 120);
+        EXPECT_FALSE(s.has_key("gone"));
+    }
+    EXPECT_TRUE(fs::exists(file()));
+    EXPECT_FALSE(fs::exists(file().string() + ".tmp"));
+    Settings again(file());
+    EXPECT_TRUE(again.load_problem().empty());
+    EXPECT_EQ(again.get_int("coins"), 120);
+    EXPECT_EQ(again.get_int("level"), -3);
+    EXPECT_EQ(again.get_string("name"), "铁匠 Smith");
+    EXPECT_EQ(again.get_string("bag"), R"([{"id":1}])");
+    EXPECT_FALSE(again.has_key("gone"));
+    EXPECT_EQ(again.get_int("kind"), 5);
+    EXPECT_EQ(again.get_string("kind", "-"), "-");
+    EXPECT_TRUE(again.has_key("name"));
+    EXPECT_EQ(read(file()),
+              R"({"ints":{"coins":120,"level":-3,"kind":5},"strings":{"name":"铁匠 Smith","bag":"[{\"id\":1}]"}})");
+}
+
+TEST_F(SettingsTest, DamagedFileIsKeptAsideReportedAndTheGameStartsEmpty) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"garbage", "this is not json"},
+        {"truncated", R"({"ints":{"coins":12)"},
+        {"empty", ""},
+        {"wrong top level", "[1,2]"},
+        {"int that is a string", R"({"ints":{"coins":"12"},"strings":{}})"},
+        {"int out of range", R"({"ints":{"coins":99999999999},"strings":{}})"},
+        {"strings not an object", R"({"ints":{},"strings":[]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        write(file(), c.text);
+        engine::LogCapture capture;
+        Settings s(file());
+        ASSERT_FALSE(s.load_problem().empty());
+        EXPECT_NE(s.load_problem().find(file().string()), std::string::npos) << s.load_problem();
+        EXPECT_FALSE(s.has_key("coins"));
+        auto broken = broken_files();
+        ASSERT_EQ(broken.size(), 1u);
+        EXPECT_EQ(s.kept_aside(), broken[0]);
+        EXPECT_EQ(read(broken[0]), c.text);  // the damaged text is kept as it was
+        // One log line names both the file and where it went.
+        bool named_both = false;
+        for (auto& line : capture.lines())
+            named_both |= line.find(file().string()) != std::string::npos &&
+                          line.find(broken[0].string()) != std::string::npos;
+        EXPECT_TRUE(named_both);
+        // The game goes on and stores new values in a good file.
+        s.set_int("coins", 1);
+        EXPECT_TRUE(s.last_write_error().empty());
+        EXPECT_EQ(Settings(file()).get_int("coins"), 1);
+        EXPECT_EQ(read(broken[0]), c.text);
+    }
+}
+
+TEST_F(SettingsTest, UnreadableFileIsKeptAsideToo) {
+    // A directory where the file should be: opening works on some systems, reading never does.
+    fs::create_directories(file());
+    engine::LogCapture capture;
+    Settings s(file());
+    EXPECT_FALSE(s.load_problem().empty());
+    ASSERT_FALSE(s.kept_aside().empty());
+    EXPECT_TRUE(fs::is_directory(s.kept_aside()));
+    s.set_string("k", "v");
+    EXPECT_TRUE(s.last_write_error().empty());
+    EXPECT_EQ(Settings(file()).get_string("k"), "v");
+}
+
+TEST_F(SettingsTest, FailedWriteKeepsValueInMemoryAndReportsIt) {
+    // A plain file where the directory should be makes every write fail, even for root.
+    const fs::path blocker = dir_ / "blocked";
+    write(blocker, "x");
+    const fs::path path = blocker / "settings.json";
+    engine::LogCapture capture;
+    Settings s(path);
+    EXPECT_TRUE(s.load_problem().empty());  // nothing there yet is not a problem
+    s.set_int("coins", 40);
+    EXPECT_FALSE(s.last_write_error().empty());
+    EXPECT_EQ(s.get_int("coins"), 40);
+    s.set_int("coins", 41);
+    EXPECT_EQ(s.get_int("coins"), 41);
+    EXPECT_TRUE(capture.contains("write failed"));
+
+    // Once the way is clear the next write stores everything held in memory.
+    fs::remove(blocker);
+    s.set_string("name", "n");
+    EXPECT_TRUE(s.last_write_error().empty()) << s.last_write_error();
+    Settings again(path);
+    EXPECT_EQ(again.get_int("coins"), 41);
+    EXPECT_EQ(again.get_string("name"), "n");
+}
+
+// The long string of write i: its length and contents change every time, so a torn or
+// mixed file cannot pass for a good one.
+std::string payload(int i) {
+    std::string s = std::to_string(i) + ":";
+    const int len = 3000 + (i * 7919) % 5000;
+    for (int k = 0; k < len; ++k) s += static_cast<char>('a' + (i + k) % 26);
+    return s;
+}
+
+[[noreturn]] void writer_child(const fs::path& path, int ack_fd, int start) {
+    Settings s(path);
+    // Bounded, in case the parent dies before killing us.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = start; std::chrono::steady_clock::now() < until; ++i) {
+        // The string first, then "n": every state on disk has "s" for n or for n + 1.
+        s.set_string("s", payload(i));
+        s.set_int("n", i);
+        if (!s.last_write_error().empty()) _exit(3);
+        if (::write(ack_fd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+    }
+    _exit(0);
+}
+
+TEST_F(SettingsTest, KilledWriterNeverLeavesATornFileOrLosesAnAcknowledgedWrite) {
+    const fs::path path = file();
+    std::random_device rd;
+    const unsigned seed = rd();
+    std::mt19937 rng(seed);
+    SCOPED_TRACE("delay seed " + std::to_string(seed));
+    std::uniform_int_distribution<int> delay_us(500, 15000);
+
+    int last_ack = -1;
+    int rounds_with_progress = 0;
+    const int rounds = 25;
+    for (int round = 0; round < rounds; ++round) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const int start = last_ack + 1;
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            writer_child(path, fds[1], start);
+        }
+        ::close(fds[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, status " << status;
+
+        // Every ack the child wrote before dying is in the pipe.
+        int v = 0;
+        const int before = last_ack;
+        while (::read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v)) last_ack = v;
+        ::close(fds[0]);
+        if (last_ack > before) ++rounds_with_progress;
+
+        engine::LogCapture capture;
+        Settings s(path);
+        ASSERT_TRUE(s.load_problem().empty()) << "round " << round << ": " << s.load_problem();
+        if (last_ack < 0 && !s.has_key("n")) continue;  // killed before the first write landed
+        ASSERT_TRUE(s.has_key("n")) << "round " << round;
+        const int n = s.get_int("n");
+        EXPECT_GE(n, last_ack) << "round " << round << ": an acknowledged write was lost";
+        EXPECT_LE(n, last_ack + 1) << "round " << round;
+        const std::string str = s.get_string("s");
+        EXPECT_TRUE(str == payload(n) || str == payload(n + 1))
+            << "round " << round << ": string does not belong to n = " << n;
+        // The next round goes on from what is on disk.
+        last_ack = std::max(last_ack, n);
+    }
+    // The kills must have landed while writes were going on, or the test proved nothing.
+    EXPECT_GE(rounds_with_progress, rounds / 2);
+    EXPECT_GT(last_ack, rounds);
+}
+
+}  // namespace
