@@ -1,18 +1,21 @@
 // tablecheck [DIR]: checks the survival game's nine tables in both languages and prints every
 // problem as file:line:col: message. DIR is a content directory (holding tables/kestrik) or the
 // table directory itself; without it the shipped content is checked.
+#include "Kestrik/TableCheck.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "ContentPaths.h"
-#include "Kestrik/TableCheck.h"
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
-        std::fprintf(stderr, "usage: tablecheck [DIR]\n  DIR: a content directory or the directory of the .csv files\n");
+        std::fprintf(
+            stderr,
+            "usage: tablecheck [DIR]\n  DIR: a content directory or the directory of the .csv files\n");
         return argc > 2 ? 2 : 0;
     }
     fs::path dir = argc == 2 ? fs::path(argv[1]) : content::content_dir();

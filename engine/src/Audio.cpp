@@ -25,7 +25,9 @@ bool NullAudio::is_playing(int voice) const {
     return it != voices_.end() && it->second.playing;
 }
 
-void NullAudio::finish(int voice) { stop(voice); }
+void NullAudio::finish(int voice) {
+    stop(voice);
+}
 
 std::size_t NullAudio::play_count(const std::string& clip) const {
     return static_cast<std::size_t>(std::count(played_.begin(), played_.end(), clip));
@@ -63,14 +65,20 @@ void SoundSource::stop() {
     voice_ = -1;
 }
 
-bool SoundSource::is_playing() const { return voice_ >= 0 && scene().audio().is_playing(voice_); }
+bool SoundSource::is_playing() const {
+    return voice_ >= 0 && scene().audio().is_playing(voice_);
+}
 
 void SoundSource::on_enable() {
     if (play_on_enable) play();
 }
 
-void SoundSource::on_disable() { stop(); }
+void SoundSource::on_disable() {
+    stop();
+}
 
-void SoundSource::on_destroy() { stop(); }
+void SoundSource::on_destroy() {
+    stop();
+}
 
 }  // namespace engine

@@ -84,14 +84,20 @@ const RecordingHost::Call* RecordingHost::last(std::string_view method) const {
 CommandHost::CommandHost(Mode mode, std::string reward_node)
     : mode_(mode), reward_node_(std::move(reward_node)), self_(std::make_shared<CommandHost*>(this)) {}
 
-CommandHost::~CommandHost() { *self_ = nullptr; }
+CommandHost::~CommandHost() {
+    *self_ = nullptr;
+}
 
 const char* CommandHost::mode_name(Mode m) {
     switch (m) {
-        case Mode::instant: return "instant";
-        case Mode::video: return "video";
-        case Mode::skip: return "skip";
-        case Mode::fail: return "fail";
+        case Mode::instant:
+            return "instant";
+        case Mode::video:
+            return "video";
+        case Mode::skip:
+            return "skip";
+        case Mode::fail:
+            return "fail";
     }
     return "?";
 }
@@ -128,7 +134,9 @@ void CommandHost::call(const std::string& method, const std::vector<HostArg>& ar
     if (reward_node_.empty()) log("host: no reward node set, the answer to ", method, " goes nowhere");
 
     switch (mode_) {
-        case Mode::skip: finish_video(false); return;
+        case Mode::skip:
+            finish_video(false);
+            return;
         case Mode::video:
             if (present_video) {
                 // One answer per request, however often the presenter reports.
@@ -143,7 +151,9 @@ void CommandHost::call(const std::string& method, const std::vector<HostArg>& ar
             }
             [[fallthrough]];
         case Mode::instant:
-        case Mode::fail: finish_video(true); return;
+        case Mode::fail:
+            finish_video(true);
+            return;
     }
 }
 

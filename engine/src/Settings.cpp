@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string errno_text(int err) { return std::strerror(err); }
+std::string errno_text(int err) {
+    return std::strerror(err);
+}
 
 // Reads the whole file. Returns false with `err` set on failure; ENOENT/ENOTDIR mean "no file".
 bool read_file(const fs::path& path, std::string& out, int& err) {
@@ -65,9 +67,10 @@ std::string layout_problem(const Json& doc) {
         if (!it->is_object()) return "\"ints\" is not an object";
         for (auto& [k, v] : it->items()) {
             if (!v.is_number_integer()) return "\"ints\".\"" + k + "\" is not an integer";
-            if (v.is_number_unsigned() ? v.get<std::uint64_t>() > std::uint64_t{std::numeric_limits<int>::max()}
-                                       : (v.get<std::int64_t>() < std::numeric_limits<int>::min() ||
-                                          v.get<std::int64_t>() > std::numeric_limits<int>::max()))
+            if (v.is_number_unsigned()
+                    ? v.get<std::uint64_t>() > std::uint64_t{std::numeric_limits<int>::max()}
+                    : (v.get<std::int64_t>() < std::numeric_limits<int>::min() ||
+                       v.get<std::int64_t>() > std::numeric_limits<int>::max()))
                 return "\"ints\".\"" + k + "\" is out of range";
         }
     }
@@ -119,9 +122,9 @@ void Settings::load() {
 }
 
 void Settings::keep_aside(const std::string& why) {
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const std::string base = file_.string() + ".broken-" + std::to_string(now);
     fs::path aside = base;
     std::error_code ec;
@@ -154,7 +157,9 @@ std::string Settings::get_string(std::string_view key, std::string_view def) con
     return v ? v->get<std::string>() : std::string(def);
 }
 
-bool Settings::has_key(std::string_view key) const { return find("ints", key) || find("strings", key); }
+bool Settings::has_key(std::string_view key) const {
+    return find("ints", key) || find("strings", key);
+}
 
 void Settings::set_int(std::string_view key, int v) {
     const Json* old = find("ints", key);
@@ -167,7 +172,8 @@ void Settings::set_int(std::string_view key, int v) {
 
 void Settings::set_string(std::string_view key, std::string_view v) {
     const Json* old = find("strings", key);
-    if (old && old->get_ref<const std::string&>() == v && !find("ints", key) && last_write_error_.empty()) return;
+    if (old && old->get_ref<const std::string&>() == v && !find("ints", key) && last_write_error_.empty())
+        return;
     std::string k(key);
     ints().erase(k);
     strings()[k] = std::string(v);
@@ -180,7 +186,9 @@ void Settings::delete_key(std::string_view key) {
     if (had || !last_write_error_.empty()) write_file();
 }
 
-void Settings::flush() { write_file(); }
+void Settings::flush() {
+    write_file();
+}
 
 bool Settings::write_file() {
     const fs::path dir = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();

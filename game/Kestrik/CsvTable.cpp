@@ -21,15 +21,24 @@ std::string format_report(const std::string& file, int line, int column, const s
 }
 
 // Quotes a cell for a report, making invisible trouble-makers (a stray '\r', a tab) visible.
-std::string quoted(std::string_view text) {
+std::string quote_cell(std::string_view text) {
     std::string out = "\"";
     for (char ch : text) {
         switch (ch) {
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '"': out += "\\\""; break;
-            default: out += ch;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            default:
+                out += ch;
         }
     }
     out += '"';
@@ -96,8 +105,8 @@ CsvTable CsvTable::parse(std::string_view text, std::string file_name) {
             std::ostringstream msg;
             msg << "expected " << column_count << " fields as in the first line, got " << fields.size();
             if (lines[i].empty()) msg << " (an empty line; the file must not end with a line break)";
-            throw TableError(table.file_name_, static_cast<int>(i) + 1,
-                             static_cast<int>(fields.size()) + 1, msg.str());
+            throw TableError(table.file_name_, static_cast<int>(i) + 1, static_cast<int>(fields.size()) + 1,
+                             msg.str());
         }
         for (std::size_t c = 0; c < column_count; ++c) table.cells_[c].emplace_back(fields[c]);
         table.field_counts_.push_back(fields.size());
@@ -121,12 +130,14 @@ TableError CsvTable::error_at(std::size_t col, std::size_t row, std::string mess
 
 void CsvTable::require(std::size_t col, std::size_t row) const {
     if (col >= columns()) {
-        throw error_at(col, row, "missing column " + std::to_string(col + 1) + ": the table has " +
-                                     std::to_string(columns()) + " columns");
+        throw error_at(col, row,
+                       "missing column " + std::to_string(col + 1) + ": the table has " +
+                           std::to_string(columns()) + " columns");
     }
     if (row >= rows_) {
-        throw error_at(col, row, "missing data line " + std::to_string(line_of_row(row)) +
-                                     ": the table has " + std::to_string(rows_) + " data lines");
+        throw error_at(col, row,
+                       "missing data line " + std::to_string(line_of_row(row)) + ": the table has " +
+                           std::to_string(rows_) + " data lines");
     }
 }
 
@@ -137,8 +148,9 @@ const std::string& CsvTable::get(std::size_t col, std::size_t row) const {
 
 const std::vector<std::string>& CsvTable::column(std::size_t col) const {
     if (col >= columns()) {
-        throw error_at(col, 0, "missing column " + std::to_string(col + 1) + ": the table has " +
-                                   std::to_string(columns()) + " columns");
+        throw error_at(col, 0,
+                       "missing column " + std::to_string(col + 1) + ": the table has " +
+                           std::to_string(columns()) + " columns");
     }
     return cells_[col];
 }
@@ -146,14 +158,16 @@ const std::vector<std::string>& CsvTable::column(std::size_t col) const {
 int CsvTable::get_int(std::size_t col, std::size_t row) const {
     const std::string& text = get(col, row);
     int value = 0;
-    if (!parse_table_int(text, value)) throw error_at(col, row, "expected an integer, got " + quoted(text));
+    if (!parse_table_int(text, value))
+        throw error_at(col, row, "expected an integer, got " + quote_cell(text));
     return value;
 }
 
 float CsvTable::get_float(std::size_t col, std::size_t row) const {
     const std::string& text = get(col, row);
     float value = 0;
-    if (!parse_table_float(text, value)) throw error_at(col, row, "expected a number, got " + quoted(text));
+    if (!parse_table_float(text, value))
+        throw error_at(col, row, "expected a number, got " + quote_cell(text));
     return value;
 }
 
@@ -164,7 +178,7 @@ std::pair<int, int> CsvTable::get_int_pair(std::size_t col, std::size_t row) con
     if (bar == std::string::npos || text.find('|', bar + 1) != std::string::npos ||
         !parse_table_int(std::string_view(text).substr(0, bar), value.first) ||
         !parse_table_int(std::string_view(text).substr(bar + 1), value.second)) {
-        throw error_at(col, row, "expected two integers joined by \"|\", got " + quoted(text));
+        throw error_at(col, row, "expected two integers joined by \"|\", got " + quote_cell(text));
     }
     return value;
 }

@@ -8,11 +8,21 @@
 
 namespace kestrik_tables {
 
-std::string sign_file() { return "sign.csv"; }
-std::string skill_atk_file(bool english) { return english ? "skill_atk_en.csv" : "skill_atk.csv"; }
-std::string skill_base_file(bool english) { return english ? "skill_base_en.csv" : "skill_base.csv"; }
-std::string battle_file(int map) { return "battle" + std::to_string(map) + ".csv"; }
-std::string enemy_file(int map) { return "enemy" + std::to_string(map) + ".csv"; }
+std::string sign_file() {
+    return "sign.csv";
+}
+std::string skill_atk_file(bool english) {
+    return english ? "skill_atk_en.csv" : "skill_atk.csv";
+}
+std::string skill_base_file(bool english) {
+    return english ? "skill_base_en.csv" : "skill_base.csv";
+}
+std::string battle_file(int map) {
+    return "battle" + std::to_string(map) + ".csv";
+}
+std::string enemy_file(int map) {
+    return "enemy" + std::to_string(map) + ".csv";
+}
 
 std::vector<std::string> files(bool english) {
     std::vector<std::string> out{sign_file(), skill_atk_file(english), skill_base_file(english)};
@@ -79,8 +89,9 @@ public:
 
     bool require_rows(const CsvTable& t, std::size_t n) {
         if (t.rows() >= n) return true;
-        add(TableError(t.file_name(), CsvTable::line_of_row(t.rows()), 1,
-                       "needs at least " + std::to_string(n) + " data lines, has " + std::to_string(t.rows())));
+        add(TableError(
+            t.file_name(), CsvTable::line_of_row(t.rows()), 1,
+            "needs at least " + std::to_string(n) + " data lines, has " + std::to_string(t.rows())));
         return false;
     }
 
@@ -96,8 +107,9 @@ public:
     std::optional<int> int_in(const CsvTable& t, std::size_t c, std::size_t r, int low, int high) {
         auto v = cell([&] { return t.get_int(c, r); });
         if (v && (*v < low || *v > high)) {
-            add(t.error_at(c, r, "expected " + std::to_string(low) + " to " + std::to_string(high) + ", got " +
-                                     std::to_string(*v)));
+            add(t.error_at(c, r,
+                           "expected " + std::to_string(low) + " to " + std::to_string(high) + ", got " +
+                               std::to_string(*v)));
             return std::nullopt;
         }
         return v;
@@ -120,7 +132,9 @@ private:
     std::vector<TableError>& errors_;
 };
 
-bool is_whole(float v) { return std::floor(v) == v; }
+bool is_whole(float v) {
+    return std::floor(v) == v;
+}
 
 // ---- sign-in (column table: column d + 1 is sign-in day d) ------------------------------------
 
@@ -136,10 +150,12 @@ void check_sign(Checker& ck, const CsvTable& t) {
             } else if (kind == "equip") {
                 auto weapon = ck.cell([&] { return t.get_int_pair(c, kind_row + 1); });
                 if (weapon && (weapon->first < 0 || weapon->first > 3)) {
-                    ck.add(t.error_at(c, kind_row + 1, "weapon kind must be 0 to 3, got " + std::to_string(weapon->first)));
+                    ck.add(t.error_at(c, kind_row + 1,
+                                      "weapon kind must be 0 to 3, got " + std::to_string(weapon->first)));
                 }
                 if (weapon && (weapon->second < 1 || weapon->second > 4)) {
-                    ck.add(t.error_at(c, kind_row + 1, "weapon stars must be 1 to 4, got " + std::to_string(weapon->second)));
+                    ck.add(t.error_at(c, kind_row + 1,
+                                      "weapon stars must be 1 to 4, got " + std::to_string(weapon->second)));
                 }
             } else {
                 ck.add(t.error_at(c, kind_row, "expected \"money\" or \"equip\", got \"" + kind + "\""));
@@ -152,7 +168,8 @@ void check_sign(Checker& ck, const CsvTable& t) {
 
 void check_skill_atk(Checker& ck, const CsvTable& t) {
     ck.text_hygiene(t);
-    const std::size_t needed = (kt::attack_skill_count - 1) * kt::attack_skill_block + kt::attack_skill_levels;
+    const std::size_t needed =
+        (kt::attack_skill_count - 1) * kt::attack_skill_block + kt::attack_skill_levels;
     const bool cols = ck.require_columns(t, 6);
     ck.require_rows(t, needed);
     if (!cols) return;
@@ -169,15 +186,17 @@ void check_skill_atk(Checker& ck, const CsvTable& t) {
             // most four directions and the hero carries two flame nodes.
             auto whole_in = [&](std::size_t j, float low, float high, const char* what) {
                 if (v[j] && (!is_whole(*v[j]) || *v[j] < low || *v[j] > high)) {
-                    ck.add(t.error_at(j + 2, r, std::string(what) + " must be a whole number from " +
-                                                    std::to_string(static_cast<int>(low)) + " to " +
-                                                    std::to_string(static_cast<int>(high)) + ", got " +
-                                                    t.get(j + 2, r)));
+                    ck.add(t.error_at(j + 2, r,
+                                      std::string(what) + " must be a whole number from " +
+                                          std::to_string(static_cast<int>(low)) + " to " +
+                                          std::to_string(static_cast<int>(high)) + ", got " +
+                                          t.get(j + 2, r)));
                 }
             };
             auto above_zero = [&](std::size_t j, const char* what) {
                 if (v[j] && !(*v[j] > 0)) {
-                    ck.add(t.error_at(j + 2, r, std::string(what) + " must be above 0, got " + t.get(j + 2, r)));
+                    ck.add(
+                        t.error_at(j + 2, r, std::string(what) + " must be above 0, got " + t.get(j + 2, r)));
                 }
             };
             switch (index) {
@@ -201,7 +220,9 @@ void check_skill_atk(Checker& ck, const CsvTable& t) {
                     above_zero(1, "flame length");
                     whole_in(2, 0, 1, "spin flag");
                     break;
-                case 4: whole_in(0, 1, 6, "orbiting bullet count"); break;  // the hero carries six
+                case 4:
+                    whole_in(0, 1, 6, "orbiting bullet count");
+                    break;  // the hero carries six
                 case 5:
                     whole_in(0, 1, 30, "strike count");
                     above_zero(1, "cooldown");
@@ -212,13 +233,16 @@ void check_skill_atk(Checker& ck, const CsvTable& t) {
                     whole_in(2, 1, 20, "drone damage multiplier");
                     above_zero(3, "volley interval");
                     break;
-                case 7: above_zero(0, "aura size"); break;
+                case 7:
+                    above_zero(0, "aura size");
+                    break;
                 case 8:
                     above_zero(0, "shield duration");
                     above_zero(1, "cooldown");
                     whole_in(2, 0, 1, "burst flag");
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
     }
@@ -249,7 +273,8 @@ void check_skill_base(Checker& ck, const CsvTable& t) {
     if (t.rows() >= kt::base_skill_count) {
         for (int i = 0; i < kt::attack_skill_count; ++i) {
             if (!advanced.count(i)) {
-                ck.add(t.error_at(5, 0, "no base skill unlocks the advanced form of attack skill " + std::to_string(i)));
+                ck.add(t.error_at(
+                    5, 0, "no base skill unlocks the advanced form of attack skill " + std::to_string(i)));
             }
         }
     }
@@ -283,14 +308,16 @@ void check_map(Checker& ck, const CsvTable& battle, const CsvTable& enemy, int m
                 auto when = lane_pair(ck, battle, c, time_row);
                 if (what && what->first >= 0) {
                     if (what->first >= kt::enemy_kinds) {
-                        ck.add(battle.error_at(c, kind_row, "enemy kind must be 0 to 12, got " + std::to_string(what->first)));
+                        ck.add(battle.error_at(
+                            c, kind_row, "enemy kind must be 0 to 12, got " + std::to_string(what->first)));
                     } else {
                         spawned.try_emplace(what->first, SpawnRef{c, kind_row});
                     }
                     if (what->second < 0) ck.add(battle.error_at(c, kind_row, "negative enemy count"));
                     if (when && when->first < 0) {
-                        ck.add(battle.error_at(c, time_row, "lane " + std::to_string(lane) +
-                                                                " has enemies but no timing: it would spawn nothing"));
+                        ck.add(battle.error_at(c, time_row,
+                                               "lane " + std::to_string(lane) +
+                                                   " has enemies but no timing: it would spawn nothing"));
                     } else if (when && when->second < 1) {
                         ck.add(battle.error_at(c, time_row, "enemies per spawn must be at least 1"));
                     }
@@ -298,7 +325,8 @@ void check_map(Checker& ck, const CsvTable& battle, const CsvTable& enemy, int m
             }
             if (battle.get(c, 7) != "x") {
                 auto big = ck.int_at_least(battle, c, 7, 0);
-                if (big && *big > 0 && c >= 2) spawned.try_emplace(0, SpawnRef{c, 7});  // big waves are kind 0
+                if (big && *big > 0 && c >= 2)
+                    spawned.try_emplace(0, SpawnRef{c, 7});  // big waves are kind 0
             }
         }
     }
@@ -316,20 +344,23 @@ void check_map(Checker& ck, const CsvTable& battle, const CsvTable& enemy, int m
         }
         for (const auto& [kind, ref] : spawned) {
             if (!kinds.count(kind)) {
-                ck.add(battle.error_at(ref.col, ref.row, "spawns enemy kind " + std::to_string(kind) + " but " +
-                                                             enemy.file_name() + " has no row for it"));
+                ck.add(battle.error_at(ref.col, ref.row,
+                                       "spawns enemy kind " + std::to_string(kind) + " but " +
+                                           enemy.file_name() + " has no row for it"));
             }
         }
         const int boss = 10 + map;
         if (!kinds.count(boss)) {
-            ck.add(enemy.error_at(5, enemy.rows(), "no row for the map's boss, kind " + std::to_string(boss)));
+            ck.add(
+                enemy.error_at(5, enemy.rows(), "no row for the map's boss, kind " + std::to_string(boss)));
         }
     }
 }
 
 }  // namespace
 
-KestrikTableSet load_kestrik_tables(const std::filesystem::path& dir, bool english, std::vector<TableError>& errors) {
+KestrikTableSet load_kestrik_tables(const std::filesystem::path& dir, bool english,
+                                    std::vector<TableError>& errors) {
     KestrikTableSet set;
     auto load = [&](const std::string& name, CsvTable& into) {
         try {

@@ -18,9 +18,9 @@ inline constexpr int attack_skill_count = 9;   // attack skills 0 to 8
 inline constexpr int attack_skill_levels = 5;  // levels 0 to 4 (4 is the advanced form)
 inline constexpr int attack_skill_block = 6;   // data lines reserved per attack skill
 inline constexpr int base_skill_first = 100;
-inline constexpr int base_skill_count = 10;    // base skills 100 to 109
+inline constexpr int base_skill_count = 10;  // base skills 100 to 109
 inline constexpr int wave_steps = 10;
-inline constexpr int enemy_kinds = 13;         // 0 to 9 enemies, 10 to 12 the bosses of maps 0 to 2
+inline constexpr int enemy_kinds = 13;  // 0 to 9 enemies, 10 to 12 the bosses of maps 0 to 2
 
 std::string sign_file();
 std::string skill_atk_file(bool english);

@@ -1,8 +1,7 @@
-#include "engine/Host.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/Audio.h"
+#include "engine/Host.h"
 #include "engine/Scene.h"
 
 using engine::CommandHost;

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "engine/Json.h"
 #include "engine/Log.h"
@@ -40,7 +39,8 @@ TEST(Json, ParseErrorNamesLineAndColumn) {
 }
 
 TEST(Log, CaptureSeesLinesOnlyWhileAliveAndFileGetsThemToo) {
-    const auto path = std::filesystem::temp_directory_path() / ("kestrik_log_" + std::to_string(::getpid()) + ".txt");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("kestrik_log_" + std::to_string(::getpid()) + ".txt");
     std::filesystem::remove(path);
     ASSERT_TRUE(engine::set_log_file(path));
     {

@@ -1,5 +1,3 @@
-#include "engine/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,13 +6,16 @@
 #include <map>
 #include <numeric>
 
+#include "engine/Random.h"
+
 using engine::Random;
 
 TEST(Random, KnownSeedGivesPinnedSequence) {
     // xoshiro128** seeded through splitmix64 with 12345, checked against the published reference
     // code; a change of algorithm, seeding or mapping breaks replays and must show up here.
     Random r(12345);
-    const std::array<std::uint32_t, 5> expected{2314518269u, 2498321016u, 2055377852u, 4042509560u, 1267802836u};
+    const std::array<std::uint32_t, 5> expected{2314518269u, 2498321016u, 2055377852u, 4042509560u,
+                                                1267802836u};
     for (std::uint32_t e : expected) EXPECT_EQ(r.next_u32(), e);
 
     Random q(12345);
@@ -83,7 +84,8 @@ TEST(Random, FloatRangeStaysWithinInclusiveBounds) {
     struct Case {
         float lo, hi;
     };
-    for (Case c : {Case{0.f, 1.f}, Case{-2.5f, 2.5f}, Case{3.f, 3.f}, Case{1e6f, 1e6f + 1.f}, Case{5.f, -5.f}}) {
+    for (Case c :
+         {Case{0.f, 1.f}, Case{-2.5f, 2.5f}, Case{3.f, 3.f}, Case{1e6f, 1e6f + 1.f}, Case{5.f, -5.f}}) {
         Random r(5);
         float mn = 1e30f, mx = -1e30f;
         for (int i = 0; i < 20000; ++i) {

@@ -1,18 +1,18 @@
-#include "engine/Settings.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <thread>
 
 #include "engine/Log.h"
+#include "engine/Settings.h"
 
 namespace fs = std::filesystem;
 using engine::Settings;
@@ -22,9 +22,8 @@ namespace {
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kestrik_settings_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("kestrik_settings_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -81,8 +80,9 @@ TEST_F(SettingsTest, RoundTripAndAFreshObjectReadsWhatWasWritten) {
     EXPECT_EQ(again.get_int("kind"), 5);
     EXPECT_EQ(again.get_string("kind", "-"), "-");
     EXPECT_TRUE(again.has_key("name"));
-    EXPECT_EQ(read(file()),
-              R"({"ints":{"coins":120,"level":-3,"kind":5},"strings":{"name":"铁匠 Smith","bag":"[{\"id\":1}]"}})");
+    EXPECT_EQ(
+        read(file()),
+        R"({"ints":{"coins":120,"level":-3,"kind":5},"strings":{"name":"铁匠 Smith","bag":"[{\"id\":1}]"}})");
 }
 
 TEST_F(SettingsTest, DamagedFileIsKeptAsideReportedAndTheGameStartsEmpty) {
@@ -192,11 +192,10 @@ TEST_F(SettingsTest, KilledWriterNeverLeavesATornFileOrLosesAnAcknowledgedWrite)
     const unsigned seed = rd();
     std::mt19937 rng(seed);
     SCOPED_TRACE("delay seed " + std::to_string(seed));
-    std::uniform_int_distribution<int> delay_us(500, 15000);
+    std::uniform_int_distribution<int> delay_us(0, 8000);
 
     int last_ack = -1;
-    int rounds_with_progress = 0;
-    const int rounds = 25;
+    const int rounds = 40;
     for (int round = 0; round < rounds; ++round) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
@@ -208,6 +207,13 @@ TEST_F(SettingsTest, KilledWriterNeverLeavesATornFileOrLosesAnAcknowledgedWrite)
             writer_child(path, fds[1], start);
         }
         ::close(fds[1]);
+        // Wait for the first acknowledged write so that, however busy the machine, the kill
+        // lands while writes are streaming; then kill at a random moment.
+        pollfd pfd{fds[0], POLLIN, 0};
+        ASSERT_EQ(::poll(&pfd, 1, 10000), 1) << "writer made no progress";
+        int first = 0;
+        ASSERT_EQ(::read(fds[0], &first, sizeof first), static_cast<ssize_t>(sizeof first));
+        last_ack = first;
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
         int status = 0;
@@ -216,15 +222,12 @@ TEST_F(SettingsTest, KilledWriterNeverLeavesATornFileOrLosesAnAcknowledgedWrite)
 
         // Every ack the child wrote before dying is in the pipe.
         int v = 0;
-        const int before = last_ack;
         while (::read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v)) last_ack = v;
         ::close(fds[0]);
-        if (last_ack > before) ++rounds_with_progress;
 
         engine::LogCapture capture;
         Settings s(path);
         ASSERT_TRUE(s.load_problem().empty()) << "round " << round << ": " << s.load_problem();
-        if (last_ack < 0 && !s.has_key("n")) continue;  // killed before the first write landed
         ASSERT_TRUE(s.has_key("n")) << "round " << round;
         const int n = s.get_int("n");
         EXPECT_GE(n, last_ack) << "round " << round << ": an acknowledged write was lost";
@@ -235,9 +238,6 @@ TEST_F(SettingsTest, KilledWriterNeverLeavesATornFileOrLosesAnAcknowledgedWrite)
         // The next round goes on from what is on disk.
         last_ack = std::max(last_ack, n);
     }
-    // The kills must have landed while writes were going on, or the test proved nothing.
-    EXPECT_GE(rounds_with_progress, rounds / 2);
-    EXPECT_GT(last_ack, rounds);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "Kestrik/CsvTable.h"
@@ -31,9 +31,16 @@ struct ParseCase {
 
 TEST(CsvTable, ParsesTheTextFormat) {
     const std::vector<ParseCase> cases = {
-        {"lines end at CR LF, stored by column", "a,b\r\nh1,h2\r\n1,2\r\n3,4", 2, 2,
+        {"lines end at CR LF, stored by column",
+         "a,b\r\nh1,h2\r\n1,2\r\n3,4",
+         2,
+         2,
          {{0, 0, "1"}, {1, 0, "2"}, {0, 1, "3"}, {1, 1, "4"}}},
-        {"a lone LF stays inside the field", "a,b\r\nh,h\r\nx\ny,2\r\n3,4", 2, 2, {{0, 0, "x\ny"}, {1, 1, "4"}}},
+        {"a lone LF stays inside the field",
+         "a,b\r\nh,h\r\nx\ny,2\r\n3,4",
+         2,
+         2,
+         {{0, 0, "x\ny"}, {1, 1, "4"}}},
         {"a lone CR stays inside the field", "a,b\r\nh,h\r\n1\r,2", 2, 1, {{0, 0, "1\r"}}},
         {"spaces are kept", "a,b\r\nh,h\r\n 5,6 ", 2, 1, {{0, 0, " 5"}, {1, 0, "6 "}}},
         {"no quoting", "a,b\r\nh,h\r\n\"x,y\"", 2, 1, {{0, 0, "\"x"}, {1, 0, "y\""}}},
@@ -42,8 +49,11 @@ TEST(CsvTable, ParsesTheTextFormat) {
         {"header-only file", "a,b,c\r\nh,h,h", 3, 0, {}},
         {"a single header line", "a,b", 2, 0, {}},
         {"the second header line is not read", "a,b\r\nonly one\r\n1,2", 2, 1, {{1, 0, "2"}}},
-        {"wave-table shape: 11 columns", "f,s0,s1,s2,s3,s4,s5,s6,s7,s8,s9\r\nh\r\nt,1,2,3,4,5,6,7,8,9,10\r\nu,x,x,x,x,x,x,x,x,x,0|5",
-         11, 2, {{10, 0, "10"}, {10, 1, "0|5"}, {1, 1, "x"}}},
+        {"wave-table shape: 11 columns",
+         "f,s0,s1,s2,s3,s4,s5,s6,s7,s8,s9\r\nh\r\nt,1,2,3,4,5,6,7,8,9,10\r\nu,x,x,x,x,x,x,x,x,x,0|5",
+         11,
+         2,
+         {{10, 0, "10"}, {10, 1, "0|5"}, {1, 1, "x"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,7 +61,8 @@ TEST(CsvTable, ParsesTheTextFormat) {
         EXPECT_EQ(t.columns(), c.columns);
         EXPECT_EQ(t.rows(), c.rows);
         for (std::size_t col = 0; col < t.columns(); ++col) EXPECT_EQ(t.column(col).size(), c.rows);
-        for (const auto& cell : c.cells) EXPECT_EQ(t.get(cell.col, cell.row), cell.text) << cell.col << "," << cell.row;
+        for (const auto& cell : c.cells)
+            EXPECT_EQ(t.get(cell.col, cell.row), cell.text) << cell.col << "," << cell.row;
     }
 }
 
@@ -84,7 +95,9 @@ TEST(CsvTable, ShortDataLineIsALayoutError) {
             EXPECT_EQ(e.file(), "sign.csv");
             EXPECT_EQ(e.line(), c.line);
             EXPECT_EQ(e.column(), c.column);
-            EXPECT_EQ(std::string(e.what()).rfind("sign.csv:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": ", 0), 0u)
+            EXPECT_EQ(std::string(e.what()).rfind(
+                          "sign.csv:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": ", 0),
+                      0u)
                 << e.what();
         }
     }
@@ -110,12 +123,14 @@ TEST(CsvTable, NumberCellsParseWholeOrNameTheirCell) {
         float float_value;
     };
     const std::vector<NumberCase> cases = {
-        {"42", true, 42, true, 42.0f},   {"-3", true, -3, true, -3.0f},   {"0", true, 0, true, 0.0f},
-        {"2.5", false, 0, true, 2.5f},   {"-0.25", false, 0, true, -0.25f}, {"1e3", false, 0, true, 1000.0f},
-        {" 5", false, 0, false, 0},      {"5 ", false, 0, false, 0},      {"5\r", false, 0, false, 0},
-        {"", false, 0, false, 0},        {"+5", false, 0, false, 0},      {"5x", false, 0, false, 0},
-        {"inf", false, 0, false, 0},     {"nan", false, 0, false, 0},     {"0x10", false, 0, false, 0},
-        {"99999999999", false, 0, true, 99999999999.0f},
+        {"42", true, 42, true, 42.0f},     {"-3", true, -3, true, -3.0f},
+        {"0", true, 0, true, 0.0f},        {"2.5", false, 0, true, 2.5f},
+        {"-0.25", false, 0, true, -0.25f}, {"1e3", false, 0, true, 1000.0f},
+        {" 5", false, 0, false, 0},        {"5 ", false, 0, false, 0},
+        {"5\r", false, 0, false, 0},       {"", false, 0, false, 0},
+        {"+5", false, 0, false, 0},        {"5x", false, 0, false, 0},
+        {"inf", false, 0, false, 0},       {"nan", false, 0, false, 0},
+        {"0x10", false, 0, false, 0},      {"99999999999", false, 0, true, 99999999999.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("cell \"" + c.text + "\"");
@@ -132,7 +147,8 @@ TEST(CsvTable, NumberCellsParseWholeOrNameTheirCell) {
                 one.get_float(0, 0);
                 ADD_FAILURE() << "no error";
             } catch (const TableError& e) {
-                EXPECT_EQ(std::string(e.what()).rfind("enemy2.csv:3:1: expected a number", 0), 0u) << e.what();
+                EXPECT_EQ(std::string(e.what()).rfind("enemy2.csv:3:1: expected a number", 0), 0u)
+                    << e.what();
             }
         }
     }
@@ -203,7 +219,8 @@ public:
         dir_ = fs::temp_directory_path() /
                ("kestrik_tables_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         fs::create_directories(dir_);
-        for (const auto& entry : fs::directory_iterator(kShipped)) fs::copy_file(entry.path(), dir_ / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(kShipped))
+            fs::copy_file(entry.path(), dir_ / entry.path().filename());
     }
     ~TableCopy() {
         std::error_code ec;
@@ -219,7 +236,8 @@ public:
         std::ofstream(dir_ / file, std::ios::binary | std::ios::trunc) << text;
     }
     // Replaces field `field` (0-based) of text line `line` (0-based).
-    void set_field(const std::string& file, std::size_t line, std::size_t field, const std::string& value) const {
+    void set_field(const std::string& file, std::size_t line, std::size_t field,
+                   const std::string& value) const {
         std::vector<std::string> lines = split(read(file), "\r\n");
         std::vector<std::string> fields = split(lines.at(line), ",");
         fields.at(field) = value;
@@ -258,20 +276,26 @@ struct BreakCase {
 TEST(KestrikTables, BrokenCopyIsReportedAtItsCell) {
     const std::vector<BreakCase> cases = {
         {"a trailing space in a wave factor", false,
-         [](const TableCopy& c) { c.set_field("battle0.csv", 5, 4, "1.4 "); }, "battle0.csv", 6, 5, "expected a number"},
+         [](const TableCopy& c) { c.set_field("battle0.csv", 5, 4, "1.4 "); }, "battle0.csv", 6, 5,
+         "expected a number"},
         {"a word in an enemy's hit points", false,
-         [](const TableCopy& c) { c.set_field("enemy2.csv", 4, 1, "many"); }, "enemy2.csv", 5, 2, "expected an integer"},
+         [](const TableCopy& c) { c.set_field("enemy2.csv", 4, 1, "many"); }, "enemy2.csv", 5, 2,
+         "expected an integer"},
         {"a lane with no enemy row: kind 3 renamed to 7 in map 0's enemy table", false,
-         [](const TableCopy& c) { c.set_field("enemy0.csv", 5, 5, "7"); }, "battle0.csv", 5, 5, "spawns enemy kind 3"},
+         [](const TableCopy& c) { c.set_field("enemy0.csv", 5, 5, "7"); }, "battle0.csv", 5, 5,
+         "spawns enemy kind 3"},
         {"a fifth laser bolt in the English advanced laser", true,
-         [](const TableCopy& c) { c.set_field("skill_atk_en.csv", 1 * 6 + 4 + 2, 2, "5"); }, "skill_atk_en.csv", 13, 3,
-         "laser bolt count"},
+         [](const TableCopy& c) { c.set_field("skill_atk_en.csv", 1 * 6 + 4 + 2, 2, "5"); },
+         "skill_atk_en.csv", 13, 3, "laser bolt count"},
         {"a base skill description without its placeholder", false,
-         [](const TableCopy& c) { c.set_field("skill_base.csv", 2 + 2, 2, "攻击力提升"); }, "skill_base.csv", 5, 3, "{0}"},
+         [](const TableCopy& c) { c.set_field("skill_base.csv", 2 + 2, 2, "攻击力提升"); }, "skill_base.csv",
+         5, 3, "{0}"},
         {"an unknown sign-in reward kind", false,
-         [](const TableCopy& c) { c.set_field("sign.csv", 4, 3, "gold"); }, "sign.csv", 5, 4, "\"money\" or \"equip\""},
-        {"a final line break", false, [](const TableCopy& c) { c.write("enemy1.csv", c.read("enemy1.csv") + "\r\n"); },
-         "enemy1.csv", 11, 2, "empty line"},
+         [](const TableCopy& c) { c.set_field("sign.csv", 4, 3, "gold"); }, "sign.csv", 5, 4,
+         "\"money\" or \"equip\""},
+        {"a final line break", false,
+         [](const TableCopy& c) { c.write("enemy1.csv", c.read("enemy1.csv") + "\r\n"); }, "enemy1.csv", 11,
+         2, "empty line"},
         {"LF line ends", false,
          [](const TableCopy& c) {
              std::string text = c.read("battle1.csv");
@@ -282,8 +306,8 @@ TEST(KestrikTables, BrokenCopyIsReportedAtItsCell) {
         {"a comma inside an English description", true,
          [](const TableCopy& c) { c.set_field("skill_atk_en.csv", 2, 1, "Throws a dart, then another"); },
          "skill_atk_en.csv", 3, 7, "a comma inside a text"},
-        {"a missing file", false, [](const TableCopy& c) { fs::remove(c.dir() / "enemy0.csv"); }, "enemy0.csv", 0, 0,
-         "cannot open"},
+        {"a missing file", false, [](const TableCopy& c) { fs::remove(c.dir() / "enemy0.csv"); },
+         "enemy0.csv", 0, 0, "cannot open"},
     };
     for (const auto& bc : cases) {
         SCOPED_TRACE(bc.name);

@@ -2,11 +2,10 @@
 // JSON with members kept in the order they were added, written without whitespace: stored
 // inventories are compared and diffed as text, so their layout must not drift.
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 

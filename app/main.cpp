@@ -1,0 +1,200 @@
+// kestrik: command line, backend choice, scene building and the main loop.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ContentPaths.h"
+#include "engine/Audio.h"
+#include "engine/Backend.h"
+#include "engine/Host.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Script.h"
+#include "engine/Settings.h"
+#include "engine_sdl/SdlBackend.h"
+#include "scene/GameScene.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path default_data_dir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "kestrik";
+    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local" / "share" / "kestrik";
+    return fs::current_path() / "kestrik-data";
+}
+
+struct Options {
+    std::string data_dir;
+    unsigned long long seed = 0;
+    bool seed_set = false;
+    std::string lang = "zh";
+    std::string window = "540x960";
+    bool fullscreen = false;
+    std::string host = "video";
+    bool headless = false;
+    std::string script;
+    std::string screenshot;
+    int frames = -1;
+    int battle = -1;
+    int weapon = -1;
+};
+
+bool parse_window(const std::string& s, int& w, int& h) {
+    return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w >= 100 && h >= 100 && w <= 8192 && h <= 8192;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Kestrik: a survival shooter and a forge, one coin purse."};
+    Options o;
+    cli.add_option("--data-dir", o.data_dir, "Where saves live (default $XDG_DATA_HOME/kestrik or ~/.local/share/kestrik)");
+    cli.add_option("--seed", o.seed, "Seed of the shared random generator, to replay a run")->each([&](const std::string&) {
+        o.seed_set = true;
+    });
+    cli.add_option("--lang", o.lang, "Language of the texts: zh or en")->check(CLI::IsMember({"zh", "en"}));
+    cli.add_option("--window", o.window, "Window size WxH (default 540x960)");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+    cli.add_option("--host", o.host, "Reward videos: instant, video (a stand-in with a countdown), skip or fail")
+        ->check(CLI::IsMember({"instant", "video", "skip", "fail"}));
+    cli.add_flag("--headless", o.headless, "No window and no sound; frames run as fast as they can");
+    cli.add_option("--script", o.script, "Scripted input file (press, drag, key, wait, shot, expect-text, quit)");
+    cli.add_option("--screenshot", o.screenshot, "Save a PNG of the screen after --frames frames (default 30) and quit");
+    cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--battle", o.battle, "Open a battle on map 0, 1 or 2 at once");
+    cli.add_option("--weapon", o.weapon, "Starting weapon kind 0-3 for --battle when none is equipped");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        cli.exit(e);
+        return 2;
+    }
+    int win_w = 540, win_h = 960;
+    if (!parse_window(o.window, win_w, win_h)) {
+        std::fprintf(stderr, "kestrik: --window wants WxH, for example 540x960 (got '%s')\n", o.window.c_str());
+        return 2;
+    }
+    if (o.battle != -1 && (o.battle < 0 || o.battle > 2)) {
+        std::fprintf(stderr, "kestrik: --battle wants a map 0, 1 or 2 (got %d)\n", o.battle);
+        return 2;
+    }
+    if (o.weapon != -1 && (o.weapon < 0 || o.weapon > 3)) {
+        std::fprintf(stderr, "kestrik: --weapon wants a kind 0 to 3 (got %d)\n", o.weapon);
+        return 2;
+    }
+    if (o.weapon != -1 && o.battle == -1) {
+        std::fprintf(stderr, "kestrik: --weapon only applies to --battle\n");
+        return 2;
+    }
+
+    fs::path data_dir = o.data_dir.empty() ? default_data_dir() : fs::path(o.data_dir);
+    std::error_code ec;
+    fs::create_directories(data_dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "kestrik: cannot create the data directory %s: %s\n", data_dir.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+    engine::set_log_file(data_dir / "kestrik.log");
+    if (o.seed_set) engine::shared_random().seed(o.seed);
+
+    engine::Settings settings(data_dir / "settings.json");
+    if (!settings.load_problem().empty()) engine::log("start-up: ", settings.load_problem());
+
+    engine::BackendOptions bo;
+    bo.window_width = win_w;
+    bo.window_height = win_h;
+    bo.fullscreen = o.fullscreen;
+    bo.headless = o.headless;
+    bo.sprites_dir = content::content_dir() / "sprites";
+    std::unique_ptr<engine::Backend> backend;
+    try {
+        backend = engine_sdl::make_sdl_backend(bo);
+    } catch (const std::exception& e) {
+        if (!o.headless) {
+            std::fprintf(stderr, "kestrik: cannot open the window: %s\n", e.what());
+            return 1;
+        }
+        engine::log("headless renderer unavailable (", e.what(), "); screenshots are off");
+        backend = engine::make_null_backend();
+    }
+
+    engine::Scene scene;
+    scene.set_audio(&backend->audio());
+    engine::CommandHost::Mode mode = engine::CommandHost::Mode::video;
+    engine::CommandHost::parse_mode(o.host, mode);
+    engine::CommandHost host(mode);
+    host.attach(scene);
+
+    content::GameSetup setup;
+    setup.content_dir = content::content_dir();
+    setup.settings = &settings;
+    setup.english = o.lang == "en";
+    setup.battle = o.battle;
+    setup.weapon = o.weapon;
+    try {
+        content::build_game(scene, setup);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kestrik: %s\n", e.what());
+        return 1;
+    }
+
+    std::unique_ptr<engine::ScriptRunner> script;
+    if (!o.script.empty()) {
+        try {
+            script = std::make_unique<engine::ScriptRunner>(engine::ScriptRunner::load(o.script));
+        } catch (const engine::ScriptError& e) {
+            std::fprintf(stderr, "kestrik: %s\n", e.what());
+            return 2;
+        }
+        script->screenshot = [&](const fs::path& p) { return backend->screenshot(scene, p); };
+    }
+    if (!o.screenshot.empty() && o.frames < 0) o.frames = 30;
+
+    scene.on_render = [&] {
+        if (!backend->headless()) backend->render(scene);
+    };
+    double last = backend->now();
+    int frame_no = 0;
+    int exit_code = 0;
+    for (;;) {
+        if (!backend->poll(scene)) break;
+        double now = backend->now();
+        float dt = backend->headless() ? 1.0f / 60.0f : static_cast<float>(std::min(now - last, 0.1));
+        last = now;
+        if (script) {
+            try {
+                script->tick(scene, dt);
+            } catch (const engine::ScriptError& e) {
+                std::fprintf(stderr, "kestrik: %s\n", e.what());
+                exit_code = 1;
+                break;
+            }
+            if (script->quit_requested()) break;
+        }
+        try {
+            scene.frame(dt);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "kestrik: %s\n", e.what());
+            exit_code = 1;
+            break;
+        }
+        ++frame_no;
+        if (scene.quit_requested()) break;
+        if (o.frames >= 0 && frame_no >= o.frames) break;
+        if (script && script->finished() && backend->headless()) break;
+        backend->pace(scene.target_frame_rate());
+    }
+    if (exit_code == 0 && !o.screenshot.empty() && !backend->screenshot(scene, o.screenshot)) {
+        std::fprintf(stderr, "kestrik: could not save the screenshot %s\n", o.screenshot.c_str());
+        exit_code = 1;
+    }
+    return exit_code;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Builds the whole application scene: both games' roots, their screens and templates.
+#include <filesystem>
+#include <string>
+
+namespace engine {
+class Scene;
+class Settings;
+}  // namespace engine
+
+namespace content {
+
+struct GameSetup {
+    std::filesystem::path content_dir;  // tables/ and sprites/
+    engine::Settings* settings = nullptr;
+    bool english = false;               // --lang en
+    int battle = -1;                    // --battle N: open map N at once (-1: normal start)
+    int weapon = -1;                    // --weapon K for quick battles (-1: the equipped one)
+};
+
+/// Builds the scene. Throws std::runtime_error with a clear message when content is broken.
+void build_game(engine::Scene& scene, const GameSetup& setup);
+
+}  // namespace content

@@ -1,0 +1,98 @@
+#pragma once
+// Texture atlas pages and the quad batcher: consecutive quads on one texture become one
+// SDL_RenderGeometry call.
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine_sdl {
+
+/// A rectangle on an atlas page, in texels, and its texture coordinates.
+struct AtlasRegion {
+    int page = -1;
+    int x = 0, y = 0, w = 0, h = 0;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    bool valid() const { return page >= 0; }
+};
+
+/// Square RGBA pages with shelf packing. Each page keeps a small white patch so that flat
+/// coloured rectangles batch with the sprites of whatever page is current.
+class Atlas {
+public:
+    explicit Atlas(SDL_Renderer* renderer, int page_size = 2048, int max_pages = 8);
+    ~Atlas();
+    Atlas(const Atlas&) = delete;
+    Atlas& operator=(const Atlas&) = delete;
+
+    /// Copies `surface` (any format) into a free spot; an invalid region when every page is full.
+    AtlasRegion add(SDL_Surface* surface);
+    SDL_Texture* texture(int page) const { return pages_[static_cast<std::size_t>(page)].texture; }
+    /// The white patch of a page (page 0 is created if there is none yet).
+    AtlasRegion white(int page);
+    int page_count() const { return static_cast<int>(pages_.size()); }
+    int page_size() const { return page_size_; }
+    /// Forgets every region; the pages are kept and refilled.
+    void clear();
+
+private:
+    struct Shelf {
+        int y, h, x;
+    };
+    struct Page {
+        SDL_Texture* texture = nullptr;
+        std::vector<Shelf> shelves;
+        int next_y = 0;
+        AtlasRegion white;
+    };
+    bool place(Page& p, int w, int h, int& x, int& y);
+    bool new_page();
+    AtlasRegion upload(int page, int x, int y, SDL_Surface* s);
+
+    SDL_Renderer* renderer_;
+    int page_size_;
+    int max_pages_;
+    std::vector<Page> pages_;
+};
+
+/// Accumulates textured, coloured triangles for one texture at a time.
+class QuadBatch {
+public:
+    explicit QuadBatch(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+    /// Switches texture, flushing what was queued for another one.
+    void use(SDL_Texture* texture) {
+        if (texture != texture_) {
+            flush();
+            texture_ = texture;
+        }
+    }
+    /// Four corners in window pixels, in order top-left, top-right, bottom-right, bottom-left of
+    /// the source rectangle (u0,v0)-(u1,v1).
+    void quad(const SDL_FPoint corners[4], float u0, float v0, float u1, float v1, SDL_Color color);
+    /// A fan around vertex 0, for shapes that are not quads (radial fills).
+    void fan(const SDL_Vertex* vertices, int count);
+    /// Issues the queued triangles (one geometry call) and empties the queue.
+    void flush();
+
+    int calls() const { return calls_; }
+    void reset_calls() { calls_ = 0; }
+    SDL_Texture* texture() const { return texture_; }
+    void set_renderer(SDL_Renderer* r) {
+        flush();
+        renderer_ = r;
+    }
+
+private:
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    int calls_ = 0;
+};
+
+/// Corners of a w x h rectangle centred at (cx, cy), rotated by `deg` counter-clockwise on
+/// screen (window y points down), in the order QuadBatch::quad expects.
+void rotated_rect(float cx, float cy, float w, float h, float deg, SDL_FPoint out[4]);
+
+}  // namespace engine_sdl

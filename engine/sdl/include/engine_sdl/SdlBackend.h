@@ -1,0 +1,97 @@
+#pragma once
+// The desktop backend: an SDL window (or an offscreen surface when headless), the batched
+// renderer for world sprites and UI, SVG sprites, text, synthesized sound and input.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Backend.h"
+#include "engine/Math.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+union SDL_Event;
+
+namespace engine {
+class Node;
+class Canvas;
+struct UiLayout;
+}  // namespace engine
+
+namespace engine_sdl {
+
+/// Where the 1080 x 1920 canvas sits in a window: uniformly scaled, centred, dark bars around it.
+struct Letterbox {
+    float scale = 0.5f;        // window pixels per canvas pixel
+    float x = 0, y = 0;        // top-left of the canvas in window pixels
+    float width = 540, height = 960;  // canvas size in window pixels
+};
+Letterbox fit_canvas(int window_w, int window_h);
+/// Window pixel (origin top-left, y down) to canvas pixel (origin at the centre, y up).
+engine::Vec2 window_to_canvas(const Letterbox& box, engine::Vec2 window_px);
+engine::Vec2 canvas_to_window(const Letterbox& box, engine::Vec2 canvas_px);
+
+class SpriteCache;
+struct ClipRect;
+class TextCache;
+class QuadBatch;
+class SdlAudio;
+
+class SdlBackend : public engine::Backend {
+public:
+    explicit SdlBackend(const engine::BackendOptions& options);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool poll(engine::Scene& scene) override;
+    /// Draws and presents a frame; headless it does nothing (screenshot() draws on request).
+    void render(engine::Scene& scene) override;
+    bool screenshot(engine::Scene& scene, const std::filesystem::path& png) override;
+    engine::AudioBackend& audio() override;
+    double now() const override;
+    void pace(int fps) override;
+    bool headless() const override { return headless_; }
+
+    /// Geometry calls of the last drawn frame (for checks that batching holds).
+    int last_draw_calls() const { return last_calls_; }
+    void toggle_fullscreen();
+
+private:
+    struct WorldItem;
+    struct UiItem;
+    void draw_frame(engine::Scene& scene, int out_w, int out_h);
+    void draw_world(engine::Scene& scene, const std::vector<UiItem>& ui);
+    void draw_ui_item(const UiItem& item, bool world);
+    void draw_image(const UiItem& item, bool world);
+    void draw_text(const UiItem& item, bool world);
+    void set_clip(const ClipRect& clip);
+    void handle_event(engine::Scene& scene, const SDL_Event& e, bool& running);
+
+    bool headless_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // headless target
+    std::unique_ptr<SpriteCache> sprites_;
+    std::unique_ptr<TextCache> text_;
+    std::unique_ptr<QuadBatch> batch_;
+    std::unique_ptr<SdlAudio> sdl_audio_;
+    engine::NullAudio null_audio_;
+    std::uint64_t start_counter_ = 0;
+    double next_frame_ = 0;
+    int last_calls_ = 0;
+    bool mouse_down_ = false;
+    bool fullscreen_ = false;
+
+    // Per-frame drawing state.
+    struct FrameState;
+    std::unique_ptr<FrameState> frame_;
+};
+
+/// Starts SDL and makes the backend; throws std::runtime_error when SDL cannot start.
+std::unique_ptr<engine::Backend> make_sdl_backend(const engine::BackendOptions& options);
+
+}  // namespace engine_sdl

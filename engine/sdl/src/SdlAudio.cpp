@@ -1,0 +1,90 @@
+#include "SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine_sdl/Synth.h"
+
+namespace engine_sdl {
+
+namespace {
+constexpr int kChannels = 32;
+}
+
+SdlAudio::SdlAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        engine::log("audio: no audio subsystem (", SDL_GetError(), "); sound is off");
+        return;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        engine::log("audio: cannot open the audio device (", Mix_GetError(), "); sound is off");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    open_ = true;
+    Mix_AllocateChannels(kChannels);
+    channel_voice_.assign(kChannels, 0);
+    int rate = 44100;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    for (const std::string& name : synth_clip_names()) {
+        std::vector<unsigned char> wav = wav_bytes(synthesize(name, rate), rate);
+        Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+        if (!c) {
+            engine::log("audio: cannot load the synthesized clip ", name, " (", Mix_GetError(), ")");
+            continue;
+        }
+        chunks_[name] = c;
+    }
+}
+
+SdlAudio::~SdlAudio() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int SdlAudio::play(const std::string& clip, bool loop, float volume) {
+    const auto& names = synth_clip_names();
+    auto it = chunks_.find(clip);
+    bool known = open_ ? it != chunks_.end() : std::find(names.begin(), names.end(), clip) != names.end();
+    if (!known) {
+        if (unknown_logged_.insert(clip).second) engine::log("audio: unknown clip '", clip, "'");
+        return -1;
+    }
+    if (!open_) return silent_.play(clip, loop, volume);
+    int ch = Mix_PlayChannel(-1, it->second, loop ? -1 : 0);
+    if (ch < 0 || ch >= kChannels) return -1;
+    Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    int voice = next_voice_++;
+    channel_voice_[static_cast<std::size_t>(ch)] = voice;
+    return voice;
+}
+
+void SdlAudio::stop(int voice) {
+    if (!open_) {
+        silent_.stop(voice);
+        return;
+    }
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (channel_voice_[static_cast<std::size_t>(ch)] == voice) {
+            Mix_HaltChannel(ch);
+            channel_voice_[static_cast<std::size_t>(ch)] = 0;
+        }
+}
+
+bool SdlAudio::is_playing(int voice) const {
+    if (!open_) return silent_.is_playing(voice);
+    if (voice <= 0) return false;
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (channel_voice_[static_cast<std::size_t>(ch)] == voice) return Mix_Playing(ch) != 0;
+    return false;
+}
+
+}  // namespace engine_sdl

@@ -1,0 +1,15 @@
+#pragma once
+// The forge main screen (the hub).
+// PLACEHOLDER: the screen itself is filled in later. Until then show() and hide() only switch the
+// screen's node on and off and log it, so that the start-up and the screen flow can run.
+#include "engine/Node.h"
+
+namespace Brandor {
+
+class UI_Main : public engine::Component {
+public:
+    void show();
+    void hide();
+};
+
+}  // namespace Brandor

@@ -1,0 +1,26 @@
+#pragma once
+// Calls into the host activity that owns the advertising service, shared by both games. Every
+// call is made through the scene's host bridge; a missing host or a failed call is logged and
+// swallowed, and the caller goes on as if the host had not answered. Each call returns whether
+// the host took it, for logs and tests; the game never branches on it.
+#include <string>
+#include <vector>
+
+#include "engine/Host.h"
+
+namespace engine {
+class Scene;
+}
+
+class HostActivity {
+public:
+    /// "initGameSDK" without arguments: start the host's advertising service.
+    static bool initGameSDK(engine::Scene& scene);
+    /// "showRewardVideoAD" with the video code as one 32-bit integer.
+    static bool showRewardVideoAD(engine::Scene& scene, int video_code);
+    /// "ShowInterstitialAD" without arguments.
+    static bool ShowInterstitialAD(engine::Scene& scene);
+
+    /// Any host method by name; the failure handling of the three above.
+    static bool call(engine::Scene& scene, const std::string& method, const std::vector<engine::HostArg>& args = {});
+};

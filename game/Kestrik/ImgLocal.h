@@ -1,0 +1,20 @@
+#pragma once
+// Puts the Chinese or the English picture into an image widget by the language switch, once,
+// before its first step. Builder wires: img_local (defaults to an Image on this node); res_ch,
+// res_en (sprite names).
+#include <string>
+
+#include "engine/Node.h"
+
+namespace engine {
+class Image;
+}
+
+class ImgLocal : public engine::Component {
+public:
+    std::string res_ch;
+    std::string res_en;
+    engine::Image* img_local = nullptr;
+
+    void start() override;
+};

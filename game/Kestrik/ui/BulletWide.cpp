@@ -1,0 +1,1 @@
+#include "Kestrik/ui/BulletWide.h"

@@ -1,0 +1,104 @@
+// The scripted-input runner: parsing errors, presses, waits, text checks and missing nodes.
+#include <gtest/gtest.h>
+
+#include "engine/Scene.h"
+#include "engine/Script.h"
+#include "engine/Ui.h"
+
+using namespace engine;
+
+namespace {
+
+struct ScriptFixture : ::testing::Test {
+    Scene scene;
+    Text* label = nullptr;
+    Button* button = nullptr;
+    int presses = 0;
+    void SetUp() override {
+        Node& canvas = scene.root().add_child("ui");
+        canvas.add_component<Canvas>();
+        Node& b = canvas.add_child("start");
+        b.add_component<Image>();
+        button = &b.add_component<Button>();
+        Node& t = canvas.add_child("label");
+        label = &t.add_component<Text>();
+        label->text = "开始 Start";
+        button->bind([this](int) {
+            ++presses;
+            label->text = "pressed " + std::to_string(presses);
+        });
+        scene.flush_awakes();
+    }
+    // Runs the script the way the app does: one tick before every frame.
+    void run(ScriptRunner& r, int max_frames = 1000) {
+        for (int i = 0; i < max_frames && !r.finished() && !r.quit_requested(); ++i) {
+            r.tick(scene, 1.0f / 60.0f);
+            scene.frame(1.0f / 60.0f);
+        }
+    }
+};
+
+TEST_F(ScriptFixture, PressWaitAndExpectText) {
+    auto r = ScriptRunner::parse(
+        "# a comment\n"
+        "expect-text ui/label 开始 Start\n"
+        "press ui/start\n"
+        "wait 0.5\n"
+        "press ui/start\n"
+        "expect-text ui/label pressed 2\n"
+        "quit\n");
+    std::uint64_t before = scene.time().frame_count;
+    run(r);
+    EXPECT_TRUE(r.quit_requested());
+    EXPECT_EQ(presses, 2);
+    EXPECT_GE(scene.time().frame_count - before, 30u) << "wait 0.5 lets about 30 frames run";
+}
+
+TEST_F(ScriptFixture, ErrorsNameTheLine) {
+    struct Case {
+        const char* script;
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {"wait 1\npress ui/nothing\n", "script:2: no node at 'ui/nothing'"},
+        {"press ui/label\n", "script:1: node 'ui/label' has no button"},
+        {"expect-text ui/label wrong\n", "script:1: text of 'ui/label' is '开始 Start', expected 'wrong'"},
+    };
+    for (const Case& c : cases) {
+        auto r = ScriptRunner::parse(c.script);
+        try {
+            run(r);
+            ADD_FAILURE() << "no error for: " << c.script;
+        } catch (const ScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(ScriptFixture, ParseErrorsAndUnpressableButtons) {
+    EXPECT_THROW(ScriptRunner::parse("jump 3\n"), ScriptError);
+    EXPECT_THROW(ScriptRunner::parse("wait soon\n"), ScriptError);
+    EXPECT_THROW(ScriptRunner::parse("key f13 1\n"), ScriptError);
+    button->interactable = false;
+    auto r = ScriptRunner::parse("press ui/start\n");
+    EXPECT_THROW(run(r), ScriptError);
+    EXPECT_EQ(presses, 0);
+}
+
+TEST_F(ScriptFixture, DragHoldsTheJoystickThenReleases) {
+    Node& zone = scene.find("ui")->add_child("stick");
+    zone.add_component<Widget>().stretch = true;
+    auto& j = zone.add_component<Joystick>();
+    j.radius = 100;
+    scene.flush_awakes();
+    auto r = ScriptRunner::parse("drag 100 0 0.5\n");
+    r.tick(scene, 1.0f / 60);
+    scene.frame(1.0f / 60);
+    EXPECT_TRUE(j.dragging());
+    EXPECT_FLOAT_EQ(j.axis_x(), 1);
+    run(r);
+    EXPECT_FALSE(j.dragging());
+    EXPECT_TRUE(r.finished());
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#pragma once
+// A small hand-built scene with the survival game's root, its table loader, the start screens,
+// the transition and the forge root with its hub, on a temporary data directory and a recording
+// host. restart() tears the scene down and builds it again over the same stored settings, as a
+// later run of the app would.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Brandor/App.h"
+#include "Brandor/UI/UI_Main.h"
+#include "Common/Prefs.h"
+#include "Kestrik/AppGame.h"
+#include "Kestrik/CsvManager.h"
+#include "Kestrik/UI_Change.h"
+#include "Kestrik/UI_End.h"
+#include "Kestrik/UI_Game.h"
+#include "Kestrik/UI_Pause.h"
+#include "Kestrik/UI_TS.h"
+#include "Kestrik/UI_Teach.h"
+#include "Kestrik/ui/Logo.h"
+#include "Kestrik/ui/UI_Cg.h"
+#include "Kestrik/ui/UI_Cover.h"
+#include "Kestrik/ui/UI_Get.h"
+#include "Kestrik/ui/UI_Main.h"
+#include "Kestrik/ui/UI_Relive.h"
+#include "engine/Audio.h"
+#include "engine/Host.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Settings.h"
+#include "engine/Ui.h"
+
+namespace fs = std::filesystem;
+
+inline fs::path kestrik_table_dir() { return fs::path(KESTRIK_CONTENT_DIR) / "tables" / "kestrik"; }
+
+class AppSceneTest : public ::testing::Test {
+protected:
+    static constexpr float dt = 0.02f;  // one fixed step per frame
+
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("kestrik_app_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        settings_ = std::make_unique<engine::Settings>(settings_file());
+        Prefs::bind(settings_.get());
+        engine::shared_random().seed(12345);
+        AppGame::language_english = false;
+        AppGame::game_result = AppGame::Win;
+        AppGame::game_fight_index = 0;
+        AppGame::date_source = nullptr;
+    }
+
+    void TearDown() override {
+        teardown_scene();
+        Prefs::bind(nullptr);
+        settings_.reset();
+        fs::remove_all(dir_);
+    }
+
+    fs::path settings_file() const { return dir_ / "settings.json"; }
+
+    /// What a fresh reader of the settings file sees: proves a write was flushed.
+    std::unique_ptr<engine::Settings> reread() const { return std::make_unique<engine::Settings>(settings_file()); }
+
+    template <class T>
+    static T& screen(engine::Node& parent, const char* name) {
+        return parent.add_child(name).add_component<T>();
+    }
+
+    void build(const fs::path& tables = kestrik_table_dir()) {
+        scene_ = std::make_unique<engine::Scene>();
+        scene_->set_audio(&audio_);
+        host_.attach(*scene_);
+        engine::Node& root = scene_->root();
+
+        engine::Node& game = root.add_child("kestrik");
+        app = &game.add_component<AppGame>();
+        csv = &root.add_child("csv").add_component<CsvManager>();
+        csv->load_assets(tables);
+        engine::Node& forge_node = root.add_child("brandor");
+        forge = &forge_node.add_component<Brandor::App>();
+        hub = &screen<Brandor::UI_Main>(forge_node, "ui_main");
+        forge->ui_main = hub;
+
+        engine::Node& ui = root.add_child("ui");
+        ui.add_component<engine::Canvas>();
+        cover = &screen<UI_Cover>(ui, "cover");
+        cover->btn_set_on = &cover->node().add_child("set_on");
+        cover->btn_set_off = &cover->node().add_child("set_off");
+        logo = &screen<Logo>(ui, "logo");
+        cg = &screen<UI_Cg>(ui, "cg");
+        change = &screen<UI_Change>(ui, "change");
+        change->canvasGroup = &change->node().add_component<engine::CanvasGroup>();
+        bg = &game.add_child("bgm").add_component<engine::SoundSource>();
+        bg->clip = "bgm";
+        bg->loop = true;
+
+        app->ui_logo = logo;
+        app->ui_cover = cover;
+        app->ui_cg = cg;
+        app->ui_main = &screen<UI_Main>(ui, "main");
+        app->ui_game = &screen<UI_Game>(ui, "game");
+        app->ui_change = change;
+        app->ui_end = &screen<UI_End>(ui, "end");
+        app->ui_relive = &screen<UI_Relive>(ui, "relive");
+        app->ui_ts = &screen<UI_TS>(ui, "ts");
+        app->ui_pause = &screen<UI_Pause>(ui, "pause");
+        app->ui_teach = &screen<UI_Teach>(ui, "teach");
+        app->ui_get = &screen<UI_Get>(ui, "get");
+        app->as_bg = bg;
+        scene_->flush_awakes();
+    }
+
+    /// Builds and runs the first frame, in which the root reads the tables and starts the game.
+    void launch() {
+        build();
+        scene_->frame(dt);
+    }
+
+    void restart() {
+        teardown_scene();
+        settings_.reset();
+        settings_ = std::make_unique<engine::Settings>(settings_file());
+        Prefs::bind(settings_.get());
+        host_.clear();
+        audio_.clear();
+        launch();
+    }
+
+    void run_seconds(float s) { scene_->run_frames(static_cast<int>(s / dt + 0.5f), dt); }
+
+    static bool shown(const engine::Component* c) { return c && c->node().active_in_hierarchy(); }
+
+    fs::path dir_;
+    std::unique_ptr<engine::Settings> settings_;
+    engine::RecordingHost host_;
+    engine::NullAudio audio_;
+    std::unique_ptr<engine::Scene> scene_;
+
+    AppGame* app = nullptr;
+    CsvManager* csv = nullptr;
+    Brandor::App* forge = nullptr;
+    Brandor::UI_Main* hub = nullptr;
+    UI_Cover* cover = nullptr;
+    Logo* logo = nullptr;
+    UI_Cg* cg = nullptr;
+    UI_Change* change = nullptr;
+    engine::SoundSource* bg = nullptr;
+
+private:
+    void teardown_scene() {
+        host_.detach();
+        scene_.reset();
+    }
+};
