@@ -11,6 +11,7 @@
 // including the fixed_update of the 7000 steering components.
 //
 //   contacts [--steps N] [--warmup N] [--cell S] [--enemies N] [--projectiles N] [--pickups N]
+//            [--iterations N] [--enemy-speed V] [--only ours|box2d]
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -35,16 +36,18 @@ struct Config {
     int steps = 500;
     int warmup = 500;
     float cell = 1.0f;
+    int iterations = 2;
     int enemies = 2000;
     int projectiles = 5000;
     int pickups = 2000;
+    bool ours = true, box2d = true;
 };
 
 constexpr float kDt = 0.02f;
+float g_enemy_speed = 3.0f;
 constexpr float kArena = 30.0f;  // half size
 constexpr float kHeroOrbit = 8.0f;
 constexpr float kHeroSpeed = 4.0f;
-constexpr float kEnemySpeed = 3.0f;
 constexpr float kShotSpeed = 12.0f;
 constexpr float kShotRange = 28.0f;
 constexpr float kHeroR = 0.5f, kEnemyR = 0.4f, kShotR = 0.15f, kPickupR = 0.3f;
@@ -85,13 +88,14 @@ Vec2 hero_velocity(Vec2 hero_pos) {
     return tangent * kHeroSpeed + radial * (kHeroOrbit - len);
 }
 
-Vec2 steer(Vec2 from, Vec2 to) { return (to - from).normalized() * kEnemySpeed; }
+Vec2 steer(Vec2 from, Vec2 to) { return (to - from).normalized() * g_enemy_speed; }
 
 struct Result {
     double ms_per_step = 0;
     double begins_per_step = 0;
     double touching_per_step = 0;
     double hero_to_crowd = 0;  // mean enemy distance to the hero at the end
+    double solid_per_step = 0;
 };
 
 // ---- ours -------------------------------------------------------------------------------------
@@ -136,6 +140,7 @@ struct OursWorld {
     OursWorld(const Config& cfg, const Start& st) {
         auto& ph = scene.physics();
         ph.set_cell_size(cfg.cell);
+        ph.set_solver_iterations(cfg.iterations);
         for (int a = 0; a < 5; ++a)
             for (int b = 0; b < 5; ++b) ph.set_layers_collide(static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), false);
         ph.set_layers_collide(kHero, kEnemy, true);
@@ -230,7 +235,7 @@ Result run_ours(const Config& cfg, const Start& st, double* frame_ms) {
         ph.dispatch_contacts();
     }
     g_begins = 0;
-    double touching = 0;
+    double touching = 0, solids = 0;
     double total = 0;
     for (int i = 0; i < cfg.steps; ++i) {
         w.logic();
@@ -239,12 +244,14 @@ Result run_ours(const Config& cfg, const Start& st, double* frame_ms) {
         ph.dispatch_contacts();
         total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         touching += static_cast<double>(ph.stats().touching_pairs);
+        solids += static_cast<double>(ph.stats().solid_pairs);
     }
     Result r;
     r.ms_per_step = total / cfg.steps;
     r.begins_per_step = static_cast<double>(g_begins) / cfg.steps;
     r.touching_per_step = touching / cfg.steps;
     r.hero_to_crowd = w.mean_crowd_distance();
+    r.solid_per_step = solids / cfg.steps;
 
     // Whole frames through the scene (components' fixed_update included).
     const auto t0 = Clock::now();
@@ -368,21 +375,26 @@ Result run_box2d(const Config& cfg, const Start& st) {
     }
     counter.begins = 0;
     double total = 0;
-    double touching = 0;
+    double touching = 0, solids = 0;
     for (int i = 0; i < cfg.steps; ++i) {
         logic();
         const auto t0 = Clock::now();
         world.Step(kDt, 8, 3);
         total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        long n = 0;
-        for (b2Contact* c = world.GetContactList(); c; c = c->GetNext())
-            if (c->IsTouching()) ++n;
+        long n = 0, ns = 0;
+        for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
+            if (!c->IsTouching()) continue;
+            ++n;
+            if (!c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor()) ++ns;
+        }
         touching += static_cast<double>(n);
+        solids += static_cast<double>(ns);
     }
     Result r;
     r.ms_per_step = total / cfg.steps;
     r.begins_per_step = static_cast<double>(counter.begins) / cfg.steps;
     r.touching_per_step = touching / cfg.steps;
+    r.solid_per_step = solids / cfg.steps;
     const b2Vec2 hp = hero->GetPosition();
     double sum = 0;
     for (b2Body* e : enemies) sum += (e->GetPosition() - hp).Length();
@@ -399,6 +411,16 @@ bool parse(int argc, char** argv, Config& cfg) {
             return false;
         }
         const char* v = argv[++i];
+        if (a == "--only") {
+            const std::string which = v;
+            if (which != "ours" && which != "box2d") {
+                std::fprintf(stderr, "contacts: --only takes ours or box2d\n");
+                return false;
+            }
+            cfg.ours = which == "ours";
+            cfg.box2d = which == "box2d";
+            continue;
+        }
         char* end = nullptr;
         const double x = std::strtod(v, &end);
         if (end == v || *end != '\0' || x < 0) {
@@ -408,6 +430,8 @@ bool parse(int argc, char** argv, Config& cfg) {
         if (a == "--steps") cfg.steps = std::max(1, static_cast<int>(x));
         else if (a == "--warmup") cfg.warmup = static_cast<int>(x);
         else if (a == "--cell") cfg.cell = static_cast<float>(x);
+        else if (a == "--iterations") cfg.iterations = static_cast<int>(x);
+        else if (a == "--enemy-speed") g_enemy_speed = static_cast<float>(x);
         else if (a == "--enemies") cfg.enemies = static_cast<int>(x);
         else if (a == "--projectiles") cfg.projectiles = static_cast<int>(x);
         else if (a == "--pickups") cfg.pickups = static_cast<int>(x);
@@ -426,22 +450,31 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, cfg)) {
         std::fprintf(stderr,
                      "usage: contacts [--steps N] [--warmup N] [--cell S] [--enemies N] [--projectiles N] "
-                     "[--pickups N]\n");
+                     "[--pickups N] [--iterations N] [--enemy-speed V] [--only ours|box2d]\n");
         return 2;
     }
     const Start st = make_start(cfg);
     std::printf("scenario: %d enemies, %d projectiles, %d pickups, %d warm-up + %d timed steps of %.2f s\n",
                 cfg.enemies, cfg.projectiles, cfg.pickups, cfg.warmup, cfg.steps, static_cast<double>(kDt));
     double frame_ms = 0;
-    const Result ours = run_ours(cfg, st, &frame_ms);
-    const Result box = run_box2d(cfg, st);
-    std::printf("ours   physics %7.3f ms/step  sensor begins %6.1f/step  touching %7.0f  crowd at %.2f\n",
-                ours.ms_per_step, ours.begins_per_step, ours.touching_per_step, ours.hero_to_crowd);
-    std::printf("box2d  step    %7.3f ms/step  sensor begins %6.1f/step  touching %7.0f  crowd at %.2f\n",
-                box.ms_per_step, box.begins_per_step, box.touching_per_step, box.hero_to_crowd);
-    std::printf("ours   frame   %7.3f ms/step  (a whole scene frame: %d steering components + contacts)\n", frame_ms,
-                cfg.enemies + cfg.projectiles + 1);
-    std::printf("ours %.2f ms/step  box2d %.2f ms/step  ratio %.1fx\n", ours.ms_per_step, box.ms_per_step,
-                box.ms_per_step / std::max(ours.ms_per_step, 1e-9));
+    Result ours, box;
+    if (cfg.ours) {
+        ours = run_ours(cfg, st, &frame_ms);
+        std::printf("ours   physics %7.3f ms/step  sensor begins %6.1f/step  touching %6.0f (solid %5.0f)  crowd at %.2f\n",
+                    ours.ms_per_step, ours.begins_per_step, ours.touching_per_step, ours.solid_per_step,
+                    ours.hero_to_crowd);
+    }
+    if (cfg.box2d) {
+        box = run_box2d(cfg, st);
+        std::printf("box2d  step    %7.3f ms/step  sensor begins %6.1f/step  touching %6.0f (solid %5.0f)  crowd at %.2f\n",
+                    box.ms_per_step, box.begins_per_step, box.touching_per_step, box.solid_per_step,
+                    box.hero_to_crowd);
+    }
+    if (cfg.ours)
+        std::printf("ours   frame   %7.3f ms/step  (a whole scene frame: %d steering components + contacts)\n",
+                    frame_ms, cfg.enemies + cfg.projectiles + 1);
+    if (cfg.ours && cfg.box2d)
+        std::printf("ours %.2f ms/step  box2d %.2f ms/step  ratio %.1fx\n", ours.ms_per_step, box.ms_per_step,
+                    box.ms_per_step / std::max(ours.ms_per_step, 1e-9));
     return 0;
 }

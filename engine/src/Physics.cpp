@@ -771,11 +771,14 @@ void PhysicsWorld::step(float dt) {
         while (pi < w.prev_keys.size() && w.prev_keys[pi] < tp.key) ++pi;
         const bool began = !(pi < w.prev_keys.size() && w.prev_keys[pi] == tp.key);
         w.cur_keys.push_back(tp.key);
+        stats_.trigger_begins += began ? 1 : 0;
         const std::uint32_t sa = w.slot_of[tp.a], sb = w.slot_of[tp.b];
         w.events.push_back({sa, sb, w.slots[sa].gen, w.slots[sb].gen,
                             began ? Impl::EventKind::TriggerBegin : Impl::EventKind::TriggerStay});
     }
     std::swap(w.prev_keys, w.cur_keys);
+    stats_.trigger_pairs = w.trig_pairs.size();
+    stats_.solid_pairs = w.solid_pairs.size();
     for (const auto& sp : w.solid_pairs) {
         std::uint32_t a = sp.a, b = sp.b;
         if (w.hot[b].serial < w.hot[a].serial) std::swap(a, b);

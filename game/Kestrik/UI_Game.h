@@ -74,6 +74,8 @@ public:
     /// The level-up choice screen. Until it is part of the scene, a level-up is logged and the
     /// battle goes on (see showLevelUp).
     UI_LevelUp* ui_levelup = nullptr;
+    /// The head-up display's root; shown and hidden with the battle node.
+    engine::Node* hud_root = nullptr;
 
     // ---- Battle state ---------------------------------------------------------------------------
     WinType game_is_win = None;
@@ -94,6 +96,8 @@ public:
 
     // ---- Lifecycle (battle open, clean-up, display, pause, revive) ------------------------------
     void awake() override;
+    void on_enable() override;
+    void on_disable() override;
     void fixed_update() override;
 
     /// Opens a battle on map `index` (0 to 2).

@@ -17,7 +17,6 @@
 #include "Kestrik/CsvManager.h"
 #include "Kestrik/UI_Change.h"
 #include "Kestrik/UI_End.h"
-#include "Kestrik/UI_Game.h"
 #include "Kestrik/UI_Pause.h"
 #include "Kestrik/UI_TS.h"
 #include "Kestrik/UI_Teach.h"
@@ -87,6 +86,7 @@ protected:
         forge = &forge_node.add_component<Brandor::App>();
         hub = &screen<Brandor::UI_Main>(forge_node, "ui_main");
         forge->ui_main = hub;
+        hub->node().set_active(false);  // the forge game's own start-up hides its screens
 
         engine::Node& ui = root.add_child("ui");
         ui.add_component<engine::Canvas>();
@@ -105,7 +105,7 @@ protected:
         app->ui_cover = cover;
         app->ui_cg = cg;
         app->ui_main = &screen<UI_Main>(ui, "main");
-        app->ui_game = &screen<UI_Game>(ui, "game");
+        // The battle screen is left out: start-up only hides it, and it needs a battle scene.
         app->ui_change = change;
         app->ui_end = &screen<UI_End>(ui, "end");
         app->ui_relive = &screen<UI_Relive>(ui, "relive");

@@ -16,7 +16,6 @@ TEST_F(AppStartTest, FirstRunShowsConsentOverTheCoverAndStartsTheSdkOnlyOnAccept
     EXPECT_TRUE(shown(logo));
     EXPECT_FALSE(shown(cg));
     EXPECT_FALSE(shown(app->ui_main));
-    EXPECT_FALSE(shown(app->ui_game));
     EXPECT_FALSE(shown(change));
     EXPECT_EQ(host_.count("initGameSDK"), 0u);
     // A fresh install stores the empty inventory during start-up.

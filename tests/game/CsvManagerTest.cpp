@@ -72,7 +72,7 @@ TEST_F(CsvManagerTest, ABrokenTableStopsStartUpNamingFileLineAndColumn) {
         EXPECT_GT(e.errors()[0].column(), 0);
         EXPECT_NE(std::string(e.what()).find("enemy1.csv:5:"), std::string::npos) << e.what();
     }
-    EXPECT_FALSE(shown(app->ui_main));
+    EXPECT_EQ(audio_.play_count("bgm"), 0u) << "the cover was not opened";
     EXPECT_EQ(host_.calls().size(), 0u);
     EXPECT_EQ(reread()->get_string("WeaponManager", "untouched"), "untouched") << "nothing started";
 }

@@ -97,6 +97,9 @@ struct PhysicsStats {
     std::size_t colliders = 0;        // taking part in the last step
     std::size_t candidate_pairs = 0;  // passed the filters and the box test
     std::size_t touching_pairs = 0;
+    std::size_t trigger_pairs = 0;   // touching, one side a trigger
+    std::size_t trigger_begins = 0;  // of those, new this step
+    std::size_t solid_pairs = 0;     // touching solids
 };
 
 class PhysicsWorld {

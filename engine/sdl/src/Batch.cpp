@@ -102,10 +102,12 @@ AtlasRegion Atlas::upload(int page, int x, int y, SDL_Surface* s) {
     a.y = r.y;
     a.w = r.w;
     a.h = r.h;
-    a.u0 = r.x / c;
-    a.v0 = r.y / c;
-    a.u1 = (r.x + r.w) / c;
-    a.v1 = (r.y + r.h) / c;
+    // Half a texel in from the edges: filtering then never mixes in the transparent padding,
+    // so tiles laid edge to edge show no seams.
+    a.u0 = (r.x + 0.5f) / c;
+    a.v0 = (r.y + 0.5f) / c;
+    a.u1 = (r.x + r.w - 0.5f) / c;
+    a.v1 = (r.y + r.h - 0.5f) / c;
     return a;
 }
 
@@ -134,7 +136,10 @@ void Atlas::clear() {
     }
 }
 
-void QuadBatch::quad(const SDL_FPoint c[4], float u0, float v0, float u1, float v1, SDL_Color color) {
+void QuadBatch::quad(const SDL_FPoint in[4], float u0, float v0, float u1, float v1, SDL_Color color) {
+    SDL_FPoint c[4] = {in[0], in[1], in[2], in[3]};
+    if (snap_)
+        for (SDL_FPoint& p : c) p = {std::round(p.x), std::round(p.y)};
     int base = static_cast<int>(vertices_.size());
     vertices_.push_back({c[0], color, {u0, v0}});
     vertices_.push_back({c[1], color, {u1, v0}});

@@ -248,32 +248,31 @@ std::vector<float> synthesize(const std::string& clip, int rate) {
 }
 
 std::vector<unsigned char> wav_bytes(const std::vector<float>& samples, int rate) {
-    std::vector<unsigned char> out;
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    const std::uint32_t data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::vector<unsigned char> out(44 + data_bytes);
+    std::size_t at = 0;
+    auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out[at++] = static_cast<unsigned char>(v >> (8 * i));
     };
-    auto u16 = [&](std::uint16_t v) {
-        out.push_back(static_cast<unsigned char>(v));
-        out.push_back(static_cast<unsigned char>(v >> 8));
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out[at++] = static_cast<unsigned char>(t[i]);
     };
-    auto tag = [&](const char* s) { out.insert(out.end(), s, s + 4); };
-    std::uint32_t data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
     tag("RIFF");
-    u32(36 + data_bytes);
+    put(36 + data_bytes, 4);
     tag("WAVE");
     tag("fmt ");
-    u32(16);
-    u16(1);  // PCM
-    u16(1);  // mono
-    u32(static_cast<std::uint32_t>(rate));
-    u32(static_cast<std::uint32_t>(rate) * 2);
-    u16(2);
-    u16(16);
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);  // mono
+    put(static_cast<std::uint32_t>(rate), 4);
+    put(static_cast<std::uint32_t>(rate) * 2, 4);
+    put(2, 2);
+    put(16, 2);
     tag("data");
-    u32(data_bytes);
-    for (float s : samples) {
-        float c = std::clamp(s, -1.0f, 1.0f);
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(c * 32767.0f))));
+    put(data_bytes, 4);
+    for (float v : samples) {
+        float c = std::clamp(v, -1.0f, 1.0f);
+        put(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(c * 32767.0f))), 2);
     }
     return out;
 }

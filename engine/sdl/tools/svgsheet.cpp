@@ -1,13 +1,14 @@
 // svgsheet: rasterises every SVG under a folder with SDL2_image and writes one contact-sheet PNG.
 //
-//   svgsheet <folder> <out.png> [--cell N] [--cols N]
+//   svgsheet <folder> <out.png> [--cell N] [--cols N] [--pad N]
 //
 // Each sprite is rendered at the size its file declares, drawn on a checkerboard so transparent
 // margins show, and shrunk (area average) to fit an N x N cell when it is larger (default 256).
 // Every file is listed on stdout with its size and the share of visible pixels; a file that fails
 // to load or renders fully transparent is reported and makes the exit status 1. The file text is
 // also checked for elements the SVG loader ignores (text, filters, masks, clip paths, style
-// blocks, use, images).
+// blocks, use, images). With --pad 0 tiles sit edge to edge, which shows whether they repeat
+// without seams.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -137,17 +138,19 @@ void fill_checker(SDL_Surface* sheet, const SDL_Rect& cell, int square) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <folder> <out.png> [--cell N] [--cols N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <folder> <out.png> [--cell N] [--cols N] [--pad N]\n", argv[0]);
         return 2;
     }
     const fs::path folder = argv[1];
     const std::string out_png = argv[2];
     int cell = 256;
     int cols = 0;
+    int pad = 6;
     for (int i = 3; i + 1 < argc; i += 2) {
         const std::string opt = argv[i];
         if (opt == "--cell") cell = std::max(16, std::atoi(argv[i + 1]));
         else if (opt == "--cols") cols = std::max(1, std::atoi(argv[i + 1]));
+        else if (opt == "--pad") pad = std::max(0, std::atoi(argv[i + 1]));
         else {
             std::fprintf(stderr, "unknown option %s\n", opt.c_str());
             return 2;
@@ -204,7 +207,6 @@ int main(int argc, char** argv) {
     const int n = static_cast<int>(sprites.size());
     if (cols == 0) cols = std::min(n, 8);
     const int rows = (n + cols - 1) / cols;
-    const int pad = 6;
     const int pitch = cell + pad;
     SDL_Surface* sheet =
         SDL_CreateRGBSurfaceWithFormat(0, cols * pitch + pad, rows * pitch + pad, 32, SDL_PIXELFORMAT_ARGB8888);

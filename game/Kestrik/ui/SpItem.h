@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Node.h"
+#include "engine/Tween.h"
 
 class SpItem : public engine::Component {
 public:
@@ -17,4 +18,7 @@ public:
     /// Flies to (pos.x, pos.y + 0.3, pos.z) in 0.2 s.
     void moveTo(engine::Vec3 pos);
     void fixed_update() override;
+
+private:
+    engine::Tween flight_;
 };

@@ -75,6 +75,10 @@ public:
     /// Issues the queued triangles (one geometry call) and empties the queue.
     void flush();
 
+    /// Rounds corners to whole pixels. The software renderer draws axis-aligned quads as
+    /// rectangle copies with rounded edges; snapped corners keep neighbours edge to edge.
+    void set_pixel_snap(bool on) { snap_ = on; }
+
     int calls() const { return calls_; }
     void reset_calls() { calls_ = 0; }
     SDL_Texture* texture() const { return texture_; }
@@ -89,6 +93,7 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     int calls_ = 0;
+    bool snap_ = false;
 };
 
 /// Corners of a w x h rectangle centred at (cx, cy), rotated by `deg` counter-clockwise on

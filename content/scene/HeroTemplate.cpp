@@ -1,0 +1,168 @@
+#include "scene/HeroTemplate.h"
+
+#include <memory>
+
+#include "Kestrik/BattleLayers.h"
+#include "Kestrik/Efx.h"
+#include "Kestrik/ui/RoleGetWide.h"
+#include "Kestrik/ui/SpRole.h"
+#include "engine/Armature.h"
+#include "engine/Physics.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+
+namespace content {
+
+using namespace engine;
+
+namespace {
+
+// Sizes in world units (the view is 26 units tall).
+constexpr float kHeroSize = 2.2f;
+constexpr float kBodyRadius = 0.5f;      // what enemies crowd against and walls stop
+constexpr float kHitRadius = 0.6f;       // what enemy shots and puddles hit
+constexpr float kPickupRadius = 0.9f;    // where a pick-up that flew in is collected
+constexpr float kFeetY = -0.45f;         // the body's collider sits low, around the feet
+
+std::shared_ptr<const AnimationSet> hero_acts() {
+    static const auto set = std::make_shared<const AnimationSet>(AnimationSet{{
+        // Idle: a slow breath. Moving: a quick hop per step.
+        {"game_dj", {}, 1.4f, 0, PoseCurve::Squash, 0.035f},
+        {"game_xz", {}, 0.36f, 0, PoseCurve::Bob, 0.16f},
+    }});
+    return set;
+}
+
+std::shared_ptr<const AnimationSet> heal_acts() {
+    static const auto set = std::make_shared<const AnimationSet>(AnimationSet{{
+        {"jiaxue", {}, 0.8f, 1, PoseCurve::Pop, 0.12f},
+    }});
+    return set;
+}
+
+std::shared_ptr<const AnimationSet> aura_acts() {
+    static const auto set = std::make_shared<const AnimationSet>(AnimationSet{{
+        {"dj", {}, 1.0f, 0, PoseCurve::Pulse, 0.06f},
+        {"gj", {}, 0.3f, 1, PoseCurve::Pop, 0.25f},
+    }});
+    return set;
+}
+
+std::shared_ptr<const AnimationSet> shield_acts() {
+    static const auto set = std::make_shared<const AnimationSet>(AnimationSet{{
+        {"dj", {}, 0.9f, 0, PoseCurve::Pulse, 0.05f},
+    }});
+    return set;
+}
+
+std::shared_ptr<const AnimationSet> hit_acts() {
+    static const auto set = std::make_shared<const AnimationSet>(AnimationSet{{
+        {"role_hit", {}, 0.25f, 1, PoseCurve::Pop, 0.2f},
+    }});
+    return set;
+}
+
+SpriteRenderer& sprite(Node& n, const char* name, Vec2 size, int order) {
+    auto& s = n.add_component<SpriteRenderer>();
+    s.sprite = name;
+    s.size = size;
+    s.sorting_order = order;
+    return s;
+}
+
+Collider& circle(Node& n, float radius, Vec2 offset, bool trigger, std::uint8_t layer) {
+    auto& c = n.add_component<Collider>();
+    c.shape = ShapeType::Circle;
+    c.radius = radius;
+    c.offset = offset;
+    c.is_trigger = trigger;
+    c.layer = layer;
+    return c;
+}
+
+}  // namespace
+
+SpRole& build_hero(Scene& scene, Node& sp_layer) {
+    Node& hero = sp_layer.add_child("sp_role");
+    hero.set_tag("game_role");
+
+    // Solid body: enemies crowd against it and the map's edges hold it in. Heavier than an enemy
+    // so that a crowd slows the hero down instead of carrying it off.
+    auto& body = hero.add_component<Body>();
+    body.mass = 6;
+    body.linear_drag = 20;
+    circle(hero, kBodyRadius, {0, kFeetY}, false, BattleLayers::Hero);
+
+    Node& shadow = hero.add_child("shadow");
+    shadow.set_local_position({0, -kHeroSize * 0.45f, 0});
+    sprite(shadow, "hero/hero_shadow", {1.5f, 0.55f}, -5);
+
+    Node& efx = hero.add_child("efx");
+    sprite(efx, "hero/hero", {kHeroSize, kHeroSize}, 0);
+    auto& body_arm = efx.add_component<Armature>();
+    body_arm.animations = hero_acts();
+
+    Node& role_body = hero.add_child("role_body");
+    role_body.set_tag("role_body");
+    circle(role_body, kHitRadius, {0, -0.15f}, true, BattleLayers::Hero);
+
+    Node& get_wide = hero.add_child("get_wide");
+    circle(get_wide, kPickupRadius, {0, 0}, true, BattleLayers::PickupRange);
+    get_wide.add_component<RoleGetWide>();
+
+    Node& wudi = hero.add_child("img_wudi");
+    sprite(wudi, "hero/shield", {kHeroSize * 1.35f, kHeroSize * 1.35f}, 2);
+    auto& wudi_arm = wudi.add_component<Armature>();
+    wudi_arm.animations = shield_acts();
+    wudi_arm.play("dj");
+    wudi.set_active(false);
+
+    Node& heal = hero.add_child("jiaxue_efx");
+    sprite(heal, "hero/heal_efx", {kHeroSize * 1.3f, kHeroSize * 1.3f}, 3);
+    auto& heal_arm = heal.add_component<Armature>();
+    heal_arm.animations = heal_acts();
+    heal.set_active(false);
+
+    // Skill holders: they move with the hero; the skills fill and show them.
+    Node& fire_layer = hero.add_child("fire_layer");
+    fire_layer.set_active(false);
+    Node& atk4_layer = hero.add_child("atk4_layer");
+    atk4_layer.set_active(false);
+    Node& atk7_layer = hero.add_child("atk7_layer");
+    Node& area = atk7_layer.add_child("sp_area");
+    sprite(area, "projectiles/aura", {6, 6}, -4);
+    atk7_layer.set_active(false);
+    Node& buff5 = hero.add_child("efx_buff5");
+    sprite(buff5, "projectiles/strike", {kHeroSize * 1.6f, kHeroSize * 1.6f}, -3);
+    auto& buff5_arm = buff5.add_component<Armature>();
+    buff5_arm.animations = aura_acts();
+    buff5.set_active(false);
+
+    auto& role = hero.add_component<SpRole>();
+    role.sp_efx = &body_arm;
+    role.jiaxue_efx = &heal_arm;
+    role.img_wudi = &wudi;
+    role.fire_layer = &fire_layer;
+    role.efx_buff5 = &buff5_arm;
+    role.atk4_layer = &atk4_layer;
+    role.atk7_layer = &atk7_layer;
+    role.sp_area = &area;
+
+    scene.flush_awakes();
+    return role;
+}
+
+void register_hero_template(Scene& scene) {
+    if (scene.get_template("role_hit")) return;
+    scene.register_template("role_hit", [](Node& root) {
+        root.set_tag("efx");
+        sprite(root, "fx/hit_spark", {1.6f, 1.6f}, 4);
+        auto& arm = root.add_component<Armature>();
+        arm.animations = hit_acts();
+        auto& efx = root.add_component<Efx>();
+        efx.sp_efx = &arm;
+        efx.str_efx = "role_hit";
+    });
+}
+
+}  // namespace content

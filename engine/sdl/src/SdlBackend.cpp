@@ -1,0 +1,645 @@
+#include "engine_sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "SdlAudio.h"
+#include "SpriteCache.h"
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Ui.h"
+#include "engine_sdl/Batch.h"
+#include "engine_sdl/Text.h"
+
+namespace engine_sdl {
+
+using engine::Vec2;
+
+// ---- Canvas placement ------------------------------------------------------------------------
+
+Letterbox fit_canvas(int window_w, int window_h) {
+    Letterbox b;
+    float w = static_cast<float>(std::max(1, window_w)), h = static_cast<float>(std::max(1, window_h));
+    b.scale = std::min(w / engine::kCanvasWidth, h / engine::kCanvasHeight);
+    b.width = engine::kCanvasWidth * b.scale;
+    b.height = engine::kCanvasHeight * b.scale;
+    b.x = (w - b.width) * 0.5f;
+    b.y = (h - b.height) * 0.5f;
+    return b;
+}
+
+Vec2 window_to_canvas(const Letterbox& b, Vec2 p) {
+    return {(p.x - (b.x + b.width * 0.5f)) / b.scale, ((b.y + b.height * 0.5f) - p.y) / b.scale};
+}
+
+Vec2 canvas_to_window(const Letterbox& b, Vec2 c) {
+    return {b.x + b.width * 0.5f + c.x * b.scale, b.y + b.height * 0.5f - c.y * b.scale};
+}
+
+// ---- Frame state -----------------------------------------------------------------------------
+
+struct ClipRect {
+    bool on = false;
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const ClipRect&) const = default;
+    ClipRect intersect(const ClipRect& o) const {
+        if (!on) return o;
+        if (!o.on) return *this;
+        ClipRect r;
+        r.on = true;
+        r.x = std::max(x, o.x);
+        r.y = std::max(y, o.y);
+        r.w = std::max(0, std::min(x + w, o.x + o.w) - r.x);
+        r.h = std::max(0, std::min(y + h, o.y + o.h) - r.y);
+        return r;
+    }
+};
+
+struct SdlBackend::FrameState {
+    Letterbox box;
+    ClipRect canvas_clip;
+    ClipRect clip;  // what the renderer has now
+    bool has_camera = false;
+    Vec2 cam{};
+    float ppu = 960.0f / 13.0f;  // canvas pixels per world unit
+    int page = 0;                // atlas page of the batch's texture, for flat rectangles
+
+    SDL_FPoint world_to_window(Vec2 w) const {
+        Vec2 p = canvas_to_window(box, (w - cam) * ppu);
+        return {p.x, p.y};
+    }
+};
+
+struct SdlBackend::UiItem {
+    engine::Node* node = nullptr;
+    engine::UiLayout layout;  // with pressed buttons' scale applied
+    ClipRect clip;
+};
+
+struct SdlBackend::WorldItem {
+    int order = 0;
+    float y = 0;
+    engine::SpriteRenderer* sprite = nullptr;
+    const engine::Canvas* canvas = nullptr;
+    std::size_t first = 0, last = 0;  // the canvas's UI items
+};
+
+namespace {
+
+constexpr float kPressScale = 0.94f;
+const SDL_Color kBars{6, 6, 8, 255};
+const SDL_Color kBackground{22, 24, 30, 255};
+const SDL_Color kMagenta{255, 0, 255, 255};
+
+SDL_Color to_sdl(engine::Color c, float alpha_factor = 1.0f) {
+    auto u8 = [](float v) { return static_cast<Uint8>(std::lround(engine::clampf(v, 0, 1) * 255)); };
+    return {u8(c.r), u8(c.g), u8(c.b), u8(c.a * alpha_factor)};
+}
+
+}  // namespace
+
+// ---- Start and stop --------------------------------------------------------------------------
+
+SdlBackend::SdlBackend(const engine::BackendOptions& o) : headless_(o.headless), frame_(std::make_unique<FrameState>()) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (headless_) {
+        if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
+            throw std::runtime_error(std::string("SDL does not start: ") + SDL_GetError());
+        int w = o.window_width > 0 ? o.window_width : 540, h = o.window_height > 0 ? o.window_height : 960;
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface_) throw std::runtime_error(std::string("cannot make the offscreen surface: ") + SDL_GetError());
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        if (!renderer_) throw std::runtime_error(std::string("cannot make the software renderer: ") + SDL_GetError());
+    } else {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
+            throw std::runtime_error(std::string("SDL video does not start (no display?): ") + SDL_GetError());
+        Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        fullscreen_ = o.fullscreen;
+        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   o.window_width > 0 ? o.window_width : 540, o.window_height > 0 ? o.window_height : 960,
+                                   flags);
+        if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+        SDL_SetWindowMinimumSize(window_, 180, 320);
+        // The OpenGL renderer first, any accelerated one next, software last.
+        for (int i = 0; i < SDL_GetNumRenderDrivers() && !renderer_; ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == "opengl")
+                renderer_ = SDL_CreateRenderer(window_, i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        }
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) throw std::runtime_error(std::string("cannot make a renderer: ") + SDL_GetError());
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) == 0) engine::log("video: ", info.name, " renderer");
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    sprites_ = std::make_unique<SpriteCache>(renderer_, o.sprites_dir);
+    batch_ = std::make_unique<QuadBatch>(renderer_);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        batch_->set_pixel_snap(true);
+    sprites_->before_change = [this] { batch_->flush(); };
+    text_ = std::make_unique<TextCache>(renderer_);
+    if (!headless_ && o.audio) sdl_audio_ = std::make_unique<SdlAudio>();
+    start_counter_ = SDL_GetPerformanceCounter();
+}
+
+SdlBackend::~SdlBackend() {
+    // Textures go before their renderer.
+    text_.reset();
+    sprites_.reset();
+    batch_.reset();
+    sdl_audio_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+std::unique_ptr<engine::Backend> make_sdl_backend(const engine::BackendOptions& options) {
+    return std::make_unique<SdlBackend>(options);
+}
+
+engine::AudioBackend& SdlBackend::audio() {
+    if (sdl_audio_) return *sdl_audio_;
+    return null_audio_;
+}
+
+double SdlBackend::now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start_counter_) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlBackend::pace(int fps) {
+    if (headless_ || fps <= 0) return;
+    double period = 1.0 / fps;
+    double t = now();
+    next_frame_ += period;
+    if (next_frame_ < t) {  // late (or first frame): start counting from now
+        next_frame_ = t;
+        return;
+    }
+    double wait = next_frame_ - t;
+    if (wait > 0.002) SDL_Delay(static_cast<Uint32>((wait - 0.001) * 1000));
+    while (now() < next_frame_) {
+    }
+}
+
+void SdlBackend::toggle_fullscreen() {
+    if (!window_) return;
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+// ---- Input -----------------------------------------------------------------------------------
+
+namespace {
+
+bool key_of(SDL_Scancode sc, engine::Key& k) {
+    using engine::Key;
+    switch (sc) {
+        case SDL_SCANCODE_UP: k = Key::Up; return true;
+        case SDL_SCANCODE_DOWN: k = Key::Down; return true;
+        case SDL_SCANCODE_LEFT: k = Key::Left; return true;
+        case SDL_SCANCODE_RIGHT: k = Key::Right; return true;
+        case SDL_SCANCODE_W: k = Key::W; return true;
+        case SDL_SCANCODE_A: k = Key::A; return true;
+        case SDL_SCANCODE_S: k = Key::S; return true;
+        case SDL_SCANCODE_D: k = Key::D; return true;
+        case SDL_SCANCODE_ESCAPE: k = Key::Escape; return true;
+        case SDL_SCANCODE_SPACE: k = Key::Space; return true;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER: k = Key::Enter; return true;
+        case SDL_SCANCODE_F11: k = Key::F11; return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+bool SdlBackend::poll(engine::Scene& scene) {
+    if (headless_) return true;
+    bool running = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle_event(scene, e, running);
+    return running;
+}
+
+void SdlBackend::handle_event(engine::Scene& scene, const SDL_Event& e, bool& running) {
+    using engine::PointerEvent;
+    using engine::PointerPhase;
+    int out_w = 0, out_h = 0, win_w = 1, win_h = 1;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    SDL_GetWindowSize(window_, &win_w, &win_h);
+    Letterbox box = fit_canvas(out_w, out_h);
+    // Mouse coordinates are in window points; the canvas is placed in output pixels.
+    float rx = win_w > 0 ? static_cast<float>(out_w) / win_w : 1, ry = win_h > 0 ? static_cast<float>(out_h) / win_h : 1;
+    auto pointer = [&](PointerPhase phase, float wx, float wy, int id) {
+        scene.input().push_pointer(PointerEvent{phase, window_to_canvas(box, {wx, wy}), id});
+    };
+    switch (e.type) {
+        case SDL_QUIT: running = false; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouse_down_ = true;
+            pointer(PointerPhase::Down, e.button.x * rx, e.button.y * ry, 0);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) break;
+            pointer(PointerPhase::Move, e.motion.x * rx, e.motion.y * ry, 0);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouse_down_) break;
+            mouse_down_ = false;
+            pointer(PointerPhase::Up, e.button.x * rx, e.button.y * ry, 0);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            PointerPhase phase = e.type == SDL_FINGERDOWN   ? PointerPhase::Down
+                                 : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                                          : PointerPhase::Move;
+            int id = 1 + static_cast<int>(static_cast<std::uint64_t>(e.tfinger.fingerId) % 1000);
+            pointer(phase, e.tfinger.x * out_w, e.tfinger.y * out_h, id);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            engine::Key k;
+            if (!key_of(e.key.keysym.scancode, k)) break;
+            bool down = e.type == SDL_KEYDOWN;
+            if (down && e.key.repeat) break;
+            scene.input().set_key(k, down);
+            if (down && k == engine::Key::F11) toggle_fullscreen();
+            break;
+        }
+        default: break;
+    }
+}
+
+// ---- Drawing ---------------------------------------------------------------------------------
+
+void SdlBackend::render(engine::Scene& scene) {
+    if (headless_) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    draw_frame(scene, w, h);
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlBackend::screenshot(engine::Scene& scene, const std::filesystem::path& png) {
+    std::error_code ec;
+    if (png.has_parent_path()) std::filesystem::create_directories(png.parent_path(), ec);
+    if (headless_) {
+        draw_frame(scene, surface_->w, surface_->h);
+        SDL_RenderFlush(renderer_);
+        if (IMG_SavePNG(surface_, png.string().c_str()) != 0) {
+            engine::log("screenshot: cannot write ", png.string(), " (", IMG_GetError(), ")");
+            return false;
+        }
+        return true;
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) {
+        engine::log("screenshot: no offscreen target (", SDL_GetError(), ")");
+        return false;
+    }
+    SDL_SetRenderTarget(renderer_, target);
+    draw_frame(scene, w, h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = s && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_DestroyTexture(target);
+    if (!ok) {
+        engine::log("screenshot: cannot read the frame back (", SDL_GetError(), ")");
+        if (s) SDL_FreeSurface(s);
+        return false;
+    }
+    ok = IMG_SavePNG(s, png.string().c_str()) == 0;
+    if (!ok) engine::log("screenshot: cannot write ", png.string(), " (", IMG_GetError(), ")");
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+void SdlBackend::set_clip(const ClipRect& c) {
+    if (c == frame_->clip) return;
+    batch_->flush();
+    frame_->clip = c;
+    if (c.on) {
+        SDL_Rect r{c.x, c.y, c.w, c.h};
+        if (r.w <= 0 || r.h <= 0) r = {0, 0, 0, 0};
+        SDL_RenderSetClipRect(renderer_, &r);
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+}
+
+void SdlBackend::draw_frame(engine::Scene& scene, int out_w, int out_h) {
+    FrameState& f = *frame_;
+    f.box = fit_canvas(out_w, out_h);
+    f.clip = {};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
+    SDL_RenderClear(renderer_);
+    SDL_FRect canvas{f.box.x, f.box.y, f.box.width, f.box.height};
+    SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, 255);
+    SDL_RenderFillRectF(renderer_, &canvas);
+    f.canvas_clip = {true, static_cast<int>(std::floor(f.box.x)), static_cast<int>(std::floor(f.box.y)),
+                     static_cast<int>(std::ceil(f.box.width)), static_cast<int>(std::ceil(f.box.height))};
+    batch_->reset_calls();
+
+    // One walk over the UI: each node's layout with pressed buttons pushed in, and the clip of
+    // the scroll views above it.
+    struct NodeState {
+        float a = 1;
+        Vec2 b{};
+        ClipRect clip;
+    };
+    std::unordered_map<const engine::Node*, NodeState> states;
+    std::vector<UiItem> items;
+    scene.ui().walk(scene, [&](engine::Node& n, const engine::UiLayout& l) {
+        NodeState st;
+        if (!n.get_component<engine::Canvas>() && n.parent()) {
+            if (auto it = states.find(n.parent()); it != states.end()) st = it->second;
+        }
+        ClipRect parent_clip = st.clip;
+        if (const auto* btn = n.get_component<engine::Button>(); btn && btn->pressed && btn->is_active_and_enabled()) {
+            st.b = l.center * (st.a * (1 - kPressScale)) + st.b;
+            st.a *= kPressScale;
+        }
+        UiItem item;
+        item.node = &n;
+        item.layout = l;
+        item.layout.center = l.center * st.a + st.b;
+        item.layout.scale = l.scale * st.a;
+        item.clip = parent_clip;
+        if (n.get_component<engine::ScrollView>() && !l.canvas->world_space) {
+            engine::Rect r = item.layout.rect();
+            Vec2 tl = canvas_to_window(f.box, {r.x, r.y + r.h});
+            Vec2 br = canvas_to_window(f.box, {r.x + r.w, r.y});
+            ClipRect c{true, static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y)),
+                       static_cast<int>(std::ceil(br.x - tl.x)), static_cast<int>(std::ceil(br.y - tl.y))};
+            st.clip = st.clip.intersect(c);
+        }
+        states[&n] = st;
+        items.push_back(item);
+    });
+
+    set_clip(f.canvas_clip);
+    engine::Camera* cam = scene.main_camera();
+    f.has_camera = cam && cam->is_active_and_enabled() && cam->ortho_size > 0;
+    if (f.has_camera) {
+        f.cam = cam->node().position().xy();
+        f.ppu = engine::kCanvasHeight * 0.5f / cam->ortho_size;
+        draw_world(scene, items);
+    }
+    for (const UiItem& it : items) {
+        if (it.layout.canvas->world_space) continue;
+        set_clip(it.clip.intersect(f.canvas_clip));
+        draw_ui_item(it, false);
+    }
+    batch_->flush();
+    set_clip({});
+    last_calls_ = batch_->calls();
+}
+
+void SdlBackend::draw_world(engine::Scene& scene, const std::vector<UiItem>& ui) {
+    FrameState& f = *frame_;
+    std::vector<WorldItem> list;
+    std::unordered_map<const engine::Canvas*, std::pair<std::size_t, std::size_t>> ranges;
+    for (std::size_t i = 0; i < ui.size(); ++i) {
+        const engine::Canvas* c = ui[i].layout.canvas;
+        if (!c->world_space) continue;
+        auto [it, fresh] = ranges.try_emplace(c, i, i + 1);
+        if (!fresh) it->second.second = i + 1;
+    }
+    auto collect = [&](auto& self, engine::Node& n) -> void {
+        if (!n.active_in_hierarchy()) return;
+        for (const auto& comp : n.components()) {
+            if (auto* c = dynamic_cast<engine::Canvas*>(comp.get())) {
+                if (c->world_space && c->enabled()) {
+                    if (auto r = ranges.find(c); r != ranges.end())
+                        list.push_back({c->sort_order, n.position().y, nullptr, c, r->second.first, r->second.second});
+                }
+                return;  // what is under a canvas is UI
+            }
+        }
+        for (const auto& comp : n.components())
+            if (auto* s = dynamic_cast<engine::SpriteRenderer*>(comp.get()); s && s->enabled() && !s->sprite.empty())
+                list.push_back({s->sorting_order, n.position().y, s, nullptr, 0, 0});
+        for (std::size_t i = 0; i < n.child_count(); ++i) self(self, *n.child_at(i));
+    };
+    collect(collect, scene.root());
+    std::stable_sort(list.begin(), list.end(), [](const WorldItem& a, const WorldItem& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.y > b.y;  // lower on screen is nearer: drawn later
+    });
+
+    const float left = f.box.x, top = f.box.y, right = f.box.x + f.box.width, bottom = f.box.y + f.box.height;
+    for (const WorldItem& w : list) {
+        if (w.canvas) {
+            for (std::size_t i = w.first; i < w.last; ++i) draw_ui_item(ui[i], true);
+            continue;
+        }
+        const engine::SpriteRenderer& s = *w.sprite;
+        float alpha = s.color.a * s.pose_alpha;
+        if (alpha <= 0) continue;
+        const engine::Node& n = s.node();
+        Vec2 p = n.position().xy();
+        float rot = n.rotation();
+        Vec2 sc = n.lossy_scale();
+        float fx = s.flip_x ? -1.0f : 1.0f, fy = s.flip_y ? -1.0f : 1.0f;
+        // A flipped sprite mirrors its pose too: a lunge goes the way it faces.
+        Vec2 po{s.pose_offset.x * fx, s.pose_offset.y * fy};
+        float prot = s.pose_rotation * fx * fy;
+        float hx = s.size.x * 0.5f * s.pose_scale.x, hy = s.size.y * 0.5f * s.pose_scale.y;
+        const Vec2 local[4] = {{-hx, hy}, {hx, hy}, {hx, -hy}, {-hx, -hy}};
+        SDL_FPoint pts[4];
+        float minx = 1e30f, maxx = -1e30f, miny = 1e30f, maxy = -1e30f;
+        for (int k = 0; k < 4; ++k) {
+            Vec2 q = engine::rotate(local[k], prot) + po;
+            q = engine::rotate({q.x * sc.x, q.y * sc.y}, rot) + p;
+            pts[k] = f.world_to_window(q);
+            minx = std::min(minx, pts[k].x);
+            maxx = std::max(maxx, pts[k].x);
+            miny = std::min(miny, pts[k].y);
+            maxy = std::max(maxy, pts[k].y);
+        }
+        if (maxx < left || minx > right || maxy < top || miny > bottom) continue;
+        float shown = std::max(std::abs(2 * hx * sc.x), std::abs(2 * hy * sc.y)) * f.ppu * f.box.scale;
+        AtlasRegion r = sprites_->get(s.sprite, shown);
+        SDL_Color col = to_sdl(s.color, s.pose_alpha);
+        if (!r.valid()) {
+            r = sprites_->atlas().white(f.page);
+            col = {kMagenta.r, kMagenta.g, kMagenta.b, col.a};
+        }
+        float u0 = r.u0, u1 = r.u1, v0 = r.v0, v1 = r.v1;
+        if (s.flip_x) std::swap(u0, u1);
+        if (s.flip_y) std::swap(v0, v1);
+        batch_->use(sprites_->atlas().texture(r.page));
+        f.page = r.page;
+        batch_->quad(pts, u0, v0, u1, v1, col);
+    }
+}
+
+namespace {
+
+/// Maps a canvas point of a UI item to the window: screen canvases through the letterbox,
+/// world-space canvases through their node into the world and then the camera.
+struct UiMapper {
+    const Letterbox& box;
+    const engine::Canvas* canvas;
+    bool world;
+    Vec2 cam;
+    float ppu;
+
+    SDL_FPoint operator()(Vec2 c) const {
+        Vec2 p;
+        if (world) {
+            Vec2 w = canvas->node().transform_point(c * canvas->world_units_per_pixel);
+            p = canvas_to_window(box, (w - cam) * ppu);
+        } else {
+            p = canvas_to_window(box, c);
+        }
+        return {p.x, p.y};
+    }
+    /// Window pixels per canvas pixel.
+    float scale() const {
+        if (!world) return box.scale;
+        Vec2 s = canvas->node().lossy_scale();
+        return canvas->world_units_per_pixel * std::max(std::abs(s.x), std::abs(s.y)) * ppu * box.scale;
+    }
+};
+
+}  // namespace
+
+void SdlBackend::draw_ui_item(const UiItem& item, bool world) {
+    if (item.layout.alpha <= 0) return;
+    if (item.node->get_component<engine::Image>()) draw_image(item, world);
+    if (item.node->get_component<engine::Text>()) draw_text(item, world);
+}
+
+void SdlBackend::draw_image(const UiItem& item, bool world) {
+    FrameState& f = *frame_;
+    const engine::Image& img = *item.node->get_component<engine::Image>();
+    if (!img.is_active_and_enabled()) return;
+    const engine::UiLayout& l = item.layout;
+    float alpha = l.alpha * img.color.a;
+    if (alpha <= 0 || l.size.x <= 0 || l.size.y <= 0) return;
+    if (img.fill_method != engine::FillMethod::None && img.fill_amount <= 0) return;
+    UiMapper map{f.box, l.canvas, world, f.cam, f.ppu};
+
+    float hw = l.size.x * 0.5f, hh = l.size.y * 0.5f;
+    AtlasRegion r;
+    SDL_Color col = to_sdl(img.color, l.alpha);
+    if (!img.sprite.empty()) {
+        if (img.preserve_aspect) {
+            float aspect = sprites_->aspect(img.sprite);
+            if (aspect > 0) {
+                if (hw / hh > aspect) hw = hh * aspect;
+                else hh = hw / aspect;
+            }
+        }
+        float shown = std::max(2 * hw * std::abs(l.scale.x), 2 * hh * std::abs(l.scale.y)) * map.scale();
+        r = sprites_->get(img.sprite, shown);
+        if (!r.valid()) col = {kMagenta.r, kMagenta.g, kMagenta.b, col.a};
+    }
+    if (!r.valid()) r = sprites_->atlas().white(f.page);
+    if (!r.valid()) return;
+    batch_->use(sprites_->atlas().texture(r.page));
+    f.page = r.page;
+
+    auto to_window = [&](Vec2 local) {
+        return map(l.center + engine::rotate({local.x * l.scale.x, local.y * l.scale.y}, l.rotation));
+    };
+    auto uv = [&](Vec2 local) -> SDL_FPoint {
+        return {r.u0 + (local.x / (2 * hw) + 0.5f) * (r.u1 - r.u0), r.v0 + (0.5f - local.y / (2 * hh)) * (r.v1 - r.v0)};
+    };
+    float fill = engine::clampf(img.fill_amount, 0, 1);
+    float x0 = -hw, x1 = hw, y0 = -hh, y1 = hh;  // y0 bottom, y1 top
+    switch (img.fill_method) {
+        case engine::FillMethod::Horizontal: x1 = x0 + 2 * hw * fill; break;
+        case engine::FillMethod::Vertical: y1 = y0 + 2 * hh * fill; break;
+        case engine::FillMethod::Radial:
+            if (fill < 1) {
+                // Clockwise from the top, as a cooldown sweeps: a fan from the centre to the
+                // rectangle's edge, with the corners the sweep passes.
+                float start = 90, end = 90 - 360 * fill;
+                std::vector<float> angles{start, end};
+                float ca = std::atan2(hh, hw) * engine::kRadToDeg;
+                for (float c : {ca, 180 - ca, 180 + ca, 360 - ca})
+                    for (float m : {-360.0f, 0.0f})
+                        if (c + m < start && c + m > end) angles.push_back(c + m);
+                std::sort(angles.begin(), angles.end(), std::greater<float>());
+                std::vector<SDL_Vertex> fan;
+                fan.push_back({to_window({0, 0}), col, uv({0, 0})});
+                for (float a : angles) {
+                    Vec2 d = engine::direction_of(a);
+                    float t = 1.0f / std::max(std::abs(d.x) / hw, std::abs(d.y) / hh);
+                    Vec2 q = d * t;
+                    fan.push_back({to_window(q), col, uv(q)});
+                }
+                batch_->fan(fan.data(), static_cast<int>(fan.size()));
+                return;
+            }
+            break;
+        case engine::FillMethod::None: break;
+    }
+    const Vec2 corners[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+    SDL_FPoint pts[4];
+    for (int k = 0; k < 4; ++k) pts[k] = to_window(corners[k]);
+    SDL_FPoint t0 = uv(corners[0]), t2 = uv(corners[2]);
+    batch_->quad(pts, t0.x, t0.y, t2.x, t2.y, col);
+}
+
+void SdlBackend::draw_text(const UiItem& item, bool world) {
+    FrameState& f = *frame_;
+    const engine::Text& t = *item.node->get_component<engine::Text>();
+    if (!t.is_active_and_enabled() || t.text.empty() || t.font_size <= 0) return;
+    const engine::UiLayout& l = item.layout;
+    float alpha = l.alpha * t.color.a;
+    if (alpha <= 0) return;
+    UiMapper map{f.box, l.canvas, world, f.cam, f.ppu};
+    float s = map.scale() * std::abs(l.scale.y);
+    int px = static_cast<int>(std::lround(t.font_size * s));
+    if (px < 3) return;
+    if (px > 48) px = (px + 2) / 4 * 4;  // fewer sizes of large, animated text
+    px = std::min(px, 512);
+    float k = static_cast<float>(px) / static_cast<float>(t.font_size);  // texels per local pixel
+    TextRequest req;
+    req.text = t.text;
+    req.px = px;
+    req.wrap_px = t.wrap ? std::max(1, static_cast<int>(std::lround(l.size.x * k))) : 0;
+    req.align = t.align == engine::TextAlign::Left ? 0 : (t.align == engine::TextAlign::Right ? 2 : 1);
+    req.line_spacing = t.line_spacing;
+    req.outline = to_sdl(t.outline);
+    req.color = to_sdl(t.color);
+    const TextTexture* tex = text_->get(req);
+    if (!tex) return;
+    float tw = tex->w / k, th = tex->h / k, hw = l.size.x * 0.5f;
+    float x0 = req.align == 0 ? -hw : (req.align == 2 ? hw - tw : -tw * 0.5f);
+    const Vec2 corners[4] = {{x0, th * 0.5f}, {x0 + tw, th * 0.5f}, {x0 + tw, -th * 0.5f}, {x0, -th * 0.5f}};
+    SDL_FPoint pts[4];
+    for (int c = 0; c < 4; ++c)
+        pts[c] = map(l.center + engine::rotate({corners[c].x * l.scale.x, corners[c].y * l.scale.y}, l.rotation));
+    SDL_Color col = tex->baked_color ? SDL_Color{255, 255, 255, 255} : to_sdl(t.color);
+    col.a = static_cast<Uint8>(std::lround(engine::clampf(alpha, 0, 1) * 255));
+    batch_->use(tex->texture);
+    batch_->quad(pts, 0, 0, 1, 1, col);
+}
+
+}  // namespace engine_sdl

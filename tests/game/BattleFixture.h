@@ -1,0 +1,152 @@
+#pragma once
+// A battle on a map, built with the real builders: the survival game's root and table loader,
+// placeholder end, revive and pause screens, the tutorial page, and the battle screen with every
+// actor template and the hero. Temporary data directory, seeded generator, one fixed step of
+// 0.02 s per frame.
+//
+//   class MyTest : public BattleTest {};
+//   TEST_F(MyTest, Something) {
+//       open(0);                 // AppGame::startGame(0) after start-up, tutorial already seen
+//       sturdy_hero();           // lots of hit points, so the battle does not end by accident
+//       run_seconds(3);
+//       EXPECT_EQ(count(game->sp_layer, "game_enemy"), ...);
+//   }
+//
+// use_tables() swaps a map's wave or enemy table for a small hand-made one before open().
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Common/Prefs.h"
+#include "Kestrik/AppGame.h"
+#include "Kestrik/CsvManager.h"
+#include "Kestrik/EnemyGame.h"
+#include "Kestrik/UI_End.h"
+#include "Kestrik/UI_Game.h"
+#include "Kestrik/UI_Pause.h"
+#include "Kestrik/UI_Teach.h"
+#include "Kestrik/ui/SpRole.h"
+#include "Kestrik/ui/UI_Relive.h"
+#include "engine/Audio.h"
+#include "engine/Host.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Settings.h"
+#include "engine/Ui.h"
+#include "scene/BattleScreen.h"
+
+class BattleTest : public ::testing::Test {
+protected:
+    static constexpr float dt = 0.02f;  // one fixed step per frame
+
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("kestrik_battle_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        settings_ = std::make_unique<engine::Settings>(dir_ / "settings.json");
+        Prefs::bind(settings_.get());
+        engine::shared_random().seed(20240607);
+        AppGame::language_english = false;
+        AppGame::game_result = AppGame::Win;
+        AppGame::game_fight_index = 0;
+        AppGame::game_del_hp = 0;
+        AppGame::game_get_money = 0;
+        build();
+    }
+
+    void TearDown() override {
+        host_.detach();
+        scene_.reset();
+        Prefs::bind(nullptr);
+        settings_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    /// The scene up to the end of the first frame: tables read, start screens up, battle hidden.
+    void build() {
+        scene_ = std::make_unique<engine::Scene>();
+        scene_->set_audio(&audio_);
+        host_.attach(*scene_);
+        engine::Node& root = scene_->root();
+        app = &root.add_child("kestrik").add_component<AppGame>();
+        csv = &root.add_child("csv").add_component<CsvManager>();
+        csv->load_assets(std::filesystem::path(KESTRIK_CONTENT_DIR) / "tables" / "kestrik");
+        engine::Node& world = root.add_child("world");
+        engine::Node& ui = root.add_child("ui");
+        ui.add_component<engine::Canvas>();
+        game = &content::build_battle_screen(*scene_, world, ui);
+        app->ui_end = &screen<UI_End>(ui, "end");
+        app->ui_relive = &screen<UI_Relive>(ui, "relive");
+        app->ui_pause = &screen<UI_Pause>(ui, "pause");
+        app->ui_teach = &screen<UI_Teach>(ui, "teach");
+        scene_->flush_awakes();
+        scene_->frame(dt);
+        role = game->sp_role;
+    }
+
+    /// Replaces a table of the loader, as if the file held `text` (CRLF line ends).
+    void use_battle_table(int map, const std::string& text) {
+        csv->battle_data[static_cast<std::size_t>(map)] = CsvTable::parse(text, "battle_test.csv");
+    }
+    void use_enemy_table(int map, const std::string& text) {
+        csv->enemy_data[static_cast<std::size_t>(map)] = CsvTable::parse(text, "enemy_test.csv");
+    }
+
+    /// Opens a battle as the map screen does. `tutorial_seen` false leaves first_game at 0.
+    void open(int map, bool tutorial_seen = true) {
+        if (tutorial_seen) AppGame::first_game = 1;
+        app->startGame(map);
+    }
+
+    /// Enough hit points that nothing in a test ends the battle by accident.
+    void sturdy_hero(int hp = 100000000) {
+        AppGame::base_hp_add = hp;
+        game->dealUI();
+    }
+
+    void run_steps(int n) { scene_->run_frames(n, dt); }
+    void run_seconds(float s) { run_steps(static_cast<int>(s / dt + 0.5f)); }
+
+    /// Live children of `layer` with `tag` (not counting those marked for removal).
+    static int count(const engine::Node* layer, const std::string& tag) {
+        int n = 0;
+        for (const auto& c : layer->children())
+            if (c->compare_tag(tag) && !c->destroyed()) ++n;
+        return n;
+    }
+    std::vector<EnemyGame*> enemies() const {
+        std::vector<EnemyGame*> out;
+        for (const auto& c : game->sp_layer->children())
+            if (c->compare_tag("game_enemy") && !c->destroyed())
+                if (auto* e = c->get_component<EnemyGame>()) out.push_back(e);
+        return out;
+    }
+    /// Kills every enemy on the sprite layer with one hit each.
+    void kill_all() {
+        for (EnemyGame* e : enemies()) e->addHit(e->enemy_hp + 1, 0);
+    }
+    static bool shown(const engine::Component* c) { return c && c->node().active_in_hierarchy(); }
+
+    template <class T>
+    static T& screen(engine::Node& parent, const char* name) {
+        return parent.add_child(name).add_component<T>();
+    }
+
+    engine::Scene& scene() { return *scene_; }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<engine::Settings> settings_;
+    engine::RecordingHost host_;
+    engine::NullAudio audio_;
+    std::unique_ptr<engine::Scene> scene_;
+
+    AppGame* app = nullptr;
+    CsvManager* csv = nullptr;
+    UI_Game* game = nullptr;
+    SpRole* role = nullptr;
+};

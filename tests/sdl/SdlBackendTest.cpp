@@ -1,0 +1,410 @@
+// The SDL backend, headless: what a screenshot shows for world sprites, widgets and text, the
+// canvas placement in a window, line breaking and the synthesized sound clips.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/Camera.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Ui.h"
+#include "engine_sdl/SdlBackend.h"
+#include "engine_sdl/Synth.h"
+#include "engine_sdl/Text.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+/// A headless frame read back from its PNG.
+class Shot {
+public:
+    explicit Shot(const fs::path& png) {
+        SDL_Surface* s = IMG_Load(png.string().c_str());
+        if (s) {
+            surface_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(s);
+        }
+    }
+    ~Shot() {
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    Shot(const Shot&) = delete;
+    Shot& operator=(const Shot&) = delete;
+    bool ok() const { return surface_ != nullptr; }
+    int w() const { return surface_->w; }
+    int h() const { return surface_->h; }
+    Rgb at(int x, int y) const {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
+        Uint32 p = row[x];
+        return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+bool near(Rgb a, Rgb b, int tol = 40) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+std::string str(Rgb c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+constexpr Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kYellow{255, 255, 0}, kWhite{255, 255, 255};
+constexpr Rgb kBackground{22, 24, 30};
+
+void write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
+
+/// A fresh headless backend over a folder of tiny test sprites, and a scene with a camera at the
+/// origin (13 units half height) and one screen canvas. 540 x 960 output: half the canvas size.
+struct SdlFixture : ::testing::Test {
+    fs::path dir;
+    Scene scene;
+    Node* canvas = nullptr;
+    Camera* camera = nullptr;
+    std::unique_ptr<engine_sdl::SdlBackend> backend;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("kestrik_sdl_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        const std::string head = R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)";
+        write(dir / "sprites/test/red.svg", head + R"(<rect width="64" height="64" fill="#ff0000"/></svg>)");
+        write(dir / "sprites/test/quarters.svg",
+              head + R"(<rect x="0" y="0" width="32" height="32" fill="#ff0000"/>)"
+                     R"(<rect x="32" y="0" width="32" height="32" fill="#0000ff"/>)"
+                     R"(<rect x="0" y="32" width="32" height="32" fill="#00ff00"/>)"
+                     R"(<rect x="32" y="32" width="32" height="32" fill="#ffff00"/></svg>)");
+        write(dir / "sprites/test/blue.svg", head + R"(<rect width="64" height="64" fill="#0000ff"/></svg>)");
+        BackendOptions o;
+        o.headless = true;
+        o.sprites_dir = dir / "sprites";
+        backend = std::make_unique<engine_sdl::SdlBackend>(o);
+        Node& cam = scene.root().add_child("camera");
+        camera = &cam.add_component<Camera>();
+        canvas = &scene.root().add_child("canvas");
+        canvas->add_component<Canvas>();
+        scene.flush_awakes();
+        scene.set_main_camera(camera);
+    }
+    void TearDown() override {
+        backend.reset();
+        fs::remove_all(dir);
+    }
+    SpriteRenderer& sprite(const std::string& name, Vec2 pos, Vec2 size) {
+        Node& n = scene.root().add_child(name + std::to_string(scene.node_count()));
+        n.set_local_position({pos.x, pos.y});
+        auto& s = n.add_component<SpriteRenderer>();
+        s.sprite = name;
+        s.size = size;
+        return s;
+    }
+    Node& image(Node& parent, const std::string& sprite_name, Vec2 pos, Vec2 size, Color c = Color::white()) {
+        Node& n = parent.add_child("img" + std::to_string(scene.node_count()));
+        n.set_local_position({pos.x, pos.y});
+        auto& im = n.add_component<Image>();
+        im.sprite = sprite_name;
+        im.size = size;
+        im.color = c;
+        return n;
+    }
+    std::unique_ptr<Shot> shoot(const std::string& tag) {
+        fs::path png = dir / (tag + ".png");
+        EXPECT_TRUE(backend->screenshot(scene, png));
+        auto s = std::make_unique<Shot>(png);
+        EXPECT_TRUE(s->ok()) << IMG_GetError();
+        return s;
+    }
+};
+
+// Canvas pixel to output pixel for the 540 x 960 headless frame.
+int wx(float cx) { return static_cast<int>(270 + cx * 0.5f); }
+int wy(float cy) { return static_cast<int>(480 - cy * 0.5f); }
+
+TEST_F(SdlFixture, ScreenshotShowsWorldSpriteImageAndText) {
+    sprite("test/red", {0, 0}, {2, 2});
+    image(*canvas, "", {0, 400}, {400, 200}, Color{0, 0, 1, 1});
+    Node& label = canvas->add_child("label");
+    label.set_local_position({0, -300});
+    auto& text = label.add_component<Text>();
+    text.size = {600, 120};
+    text.font_size = 64;
+    text.text = "开始 Start";
+
+    auto with_text = shoot("with_text");
+    ASSERT_TRUE(with_text->ok());
+    EXPECT_EQ(with_text->w(), 540);
+    EXPECT_EQ(with_text->h(), 960);
+    EXPECT_TRUE(near(with_text->at(270, 480), kRed)) << str(with_text->at(270, 480));
+    EXPECT_TRUE(near(with_text->at(wx(0), wy(400)), kBlue)) << str(with_text->at(wx(0), wy(400)));
+    EXPECT_TRUE(near(with_text->at(10, 10), kBackground)) << str(with_text->at(10, 10));
+
+    label.set_active(false);
+    auto without = shoot("without_text");
+    ASSERT_TRUE(without->ok());
+    // The text shows inside its widget's rect (300 x 60 output pixels around (270, 630)) and
+    // nowhere else.
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x) {
+            Rgb a = with_text->at(x, y), b = without->at(x, y);
+            if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+            bool in = x >= 120 && x < 420 && y >= 600 && y < 660;
+            (in ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 400) << "glyphs of 32 px text cover far more pixels";
+    EXPECT_EQ(outside, 0);
+}
+
+struct FlipCase {
+    const char* name;
+    bool flip_x, flip_y;
+    float rotation;
+    Rgb top_left, top_right, bottom_left, bottom_right;
+};
+
+TEST_F(SdlFixture, FlipAndRotationMoveTheSpriteQuarters) {
+    const FlipCase cases[] = {
+        {"plain", false, false, 0, kRed, kBlue, kGreen, kYellow},
+        {"flip_x", true, false, 0, kBlue, kRed, kYellow, kGreen},
+        {"flip_y", false, true, 0, kGreen, kYellow, kRed, kBlue},
+        {"both", true, true, 0, kYellow, kGreen, kBlue, kRed},
+        {"rot90", false, false, 90, kBlue, kYellow, kRed, kGreen},  // counter-clockwise
+    };
+    SpriteRenderer& s = sprite("test/quarters", {0, 0}, {4, 4});  // 148 output pixels
+    for (const FlipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.flip_x = c.flip_x;
+        s.flip_y = c.flip_y;
+        s.node().set_local_rotation(c.rotation);
+        auto shot = shoot(c.name);
+        ASSERT_TRUE(shot->ok());
+        EXPECT_TRUE(near(shot->at(230, 440), c.top_left)) << str(shot->at(230, 440));
+        EXPECT_TRUE(near(shot->at(310, 440), c.top_right)) << str(shot->at(310, 440));
+        EXPECT_TRUE(near(shot->at(230, 520), c.bottom_left)) << str(shot->at(230, 520));
+        EXPECT_TRUE(near(shot->at(310, 520), c.bottom_right)) << str(shot->at(310, 520));
+    }
+}
+
+TEST_F(SdlFixture, CameraMapsWorldUnitsToCanvasPixels) {
+    camera->node().set_position({10, 5, 0});
+    // 13 units half height: 960 / 13 canvas pixels a unit. (3.25, -6.5) from the camera is
+    // canvas (240, -480), output (390, 720).
+    sprite("test/red", {13.25f, -1.5f}, {0.5f, 0.5f});
+    auto a = shoot("a");
+    EXPECT_TRUE(near(a->at(390, 720), kRed)) << str(a->at(390, 720));
+    EXPECT_TRUE(near(a->at(270, 480), kBackground));
+    camera->ortho_size = 6.5f;  // zoomed in twice: now canvas (480, -960), output (510, 960)
+    auto b = shoot("b");
+    EXPECT_TRUE(near(b->at(505, 955), kRed)) << str(b->at(505, 955));
+    EXPECT_TRUE(near(b->at(390, 720), kBackground));
+}
+
+TEST_F(SdlFixture, LowerSpritesDrawInFrontUnlessOrderedBehind) {
+    SpriteRenderer& high = sprite("test/red", {0, 0.2f}, {2, 2});
+    SpriteRenderer& low = sprite("test/blue", {0, 0}, {2, 2});
+    auto a = shoot("a");
+    EXPECT_TRUE(near(a->at(270, 480), kBlue)) << "the lower sprite is nearer";
+    high.sorting_order = 1;
+    auto b = shoot("b");
+    EXPECT_TRUE(near(b->at(270, 480), kRed)) << "a higher sorting order draws later";
+    (void)low;
+}
+
+TEST_F(SdlFixture, MissingSpriteIsMagentaAndReportedOnce) {
+    LogCapture log;
+    sprite("nope/none", {0, 0}, {2, 2});
+    auto a = shoot("a");
+    auto b = shoot("b");
+    EXPECT_TRUE(near(b->at(270, 480), {255, 0, 255})) << str(b->at(270, 480));
+    int reports = 0;
+    for (const std::string& line : log.lines())
+        if (line.find("nope/none") != std::string::npos) ++reports;
+    EXPECT_EQ(reports, 1);
+}
+
+struct FillCase {
+    const char* name;
+    FillMethod method;
+    float amount;
+    std::vector<std::pair<Vec2, bool>> samples;  // canvas point, filled
+};
+
+TEST_F(SdlFixture, ImageFillClipsTheQuad) {
+    // A white 400 x 400 square at the centre: canvas -200..200 on both axes.
+    const FillCase cases[] = {
+        {"horizontal", FillMethod::Horizontal, 0.5f, {{{-150, 0}, true}, {{-10, 150}, true}, {{50, 0}, false}}},
+        {"vertical", FillMethod::Vertical, 0.25f, {{{0, -150}, true}, {{0, -50}, false}, {{0, 150}, false}}},
+        {"radial", FillMethod::Radial, 0.25f, {{{100, 100}, true}, {{-100, 100}, false}, {{100, -100}, false}}},
+        {"radial_most", FillMethod::Radial, 0.9f, {{{100, -100}, true}, {{-150, -20}, true}, {{-30, 170}, false}}},
+        {"none", FillMethod::None, 0.1f, {{{150, 150}, true}, {{-150, -150}, true}}},
+    };
+    Image& img = *image(*canvas, "", {0, 0}, {400, 400}).get_component<Image>();
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        img.fill_method = c.method;
+        img.fill_amount = c.amount;
+        auto shot = shoot(c.name);
+        for (auto [p, filled] : c.samples) {
+            Rgb px = shot->at(wx(p.x), wy(p.y));
+            EXPECT_TRUE(near(px, filled ? kWhite : kBackground)) << p.x << "," << p.y << " " << str(px);
+        }
+    }
+}
+
+TEST_F(SdlFixture, ScrollViewClipsItsContent) {
+    Node& view = canvas->add_child("view");
+    view.add_component<Widget>().size = {400, 200};
+    view.add_component<ScrollView>();
+    image(view, "test/red", {0, 0}, {800, 800});
+    auto shot = shoot("scroll");
+    EXPECT_TRUE(near(shot->at(wx(150), wy(80)), kRed)) << "inside the view";
+    EXPECT_TRUE(near(shot->at(wx(150), wy(150)), kBackground)) << "above the view" << str(shot->at(wx(150), wy(150)));
+    EXPECT_TRUE(near(shot->at(wx(300), wy(0)), kBackground)) << "right of the view";
+}
+
+TEST_F(SdlFixture, PressedButtonDrawsSmaller) {
+    Node& n = image(*canvas, "", {0, 0}, {400, 400});
+    Button& b = n.add_component<Button>();
+    Node& child = image(n, "test/red", {0, 180}, {40, 40});  // near the top edge
+    (void)child;
+    for (bool pressed : {false, true}) {
+        SCOPED_TRACE(pressed ? "pressed" : "released");
+        b.pressed = pressed;
+        auto shot = shoot(pressed ? "down" : "up");
+        // 2 output pixels inside the left edge: covered only at full size.
+        EXPECT_TRUE(near(shot->at(wx(-200) + 2, 480), pressed ? kBackground : kWhite));
+        // The child moves in with its button: its top row at canvas y 200 falls to 188.
+        EXPECT_TRUE(near(shot->at(270, wy(196)), pressed ? kBackground : kRed)) << str(shot->at(270, wy(196)));
+    }
+}
+
+TEST_F(SdlFixture, SpritesOfOnePageAndFlatRectsShareOneGeometryCall) {
+    for (int i = 0; i < 300; ++i)
+        sprite(i % 2 ? "test/red" : "test/blue", {std::sin(i * 1.f) * 6, std::cos(i * 0.7f) * 10}, {1, 1})
+            .sorting_order = i % 3;
+    image(*canvas, "", {0, 0}, {100, 100});
+    image(*canvas, "test/red", {200, 0}, {100, 100});
+    shoot("first");  // rasterising new sprites flushes what was queued before each upload
+    auto shot = shoot("steady");
+    EXPECT_EQ(backend->last_draw_calls(), 1);
+}
+
+struct BoxCase {
+    int w, h;
+    Vec2 window, canvas;
+};
+
+TEST(Letterbox, MapsWindowPixelsToCanvasPixels) {
+    const BoxCase cases[] = {
+        {540, 960, {270, 480}, {0, 0}},          // exact fit, half size
+        {540, 960, {0, 0}, {-540, 960}},         // top-left corner
+        {540, 960, {540, 960}, {540, -960}},     // bottom-right corner
+        {1080, 1080, {540, 540}, {0, 0}},        // square window: bars left and right
+        {1080, 1080, {236.25f, 0}, {-540, 960}}, // canvas left edge at (1080 - 607.5) / 2
+        {1920, 1080, {960, 1080}, {0, -960}},    // landscape: pillarboxed, bottom centre
+        {1080, 3840, {540, 960}, {0, 960}},      // very tall: bars above and below
+        {1080, 3840, {540, 0}, {0, 1920}},       // a point in the top bar is above the canvas
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        engine_sdl::Letterbox box = engine_sdl::fit_canvas(c.w, c.h);
+        Vec2 p = engine_sdl::window_to_canvas(box, c.window);
+        EXPECT_NEAR(p.x, c.canvas.x, 0.01f);
+        EXPECT_NEAR(p.y, c.canvas.y, 0.01f);
+        Vec2 back = engine_sdl::canvas_to_window(box, p);
+        EXPECT_NEAR(back.x, c.window.x, 0.01f);
+        EXPECT_NEAR(back.y, c.window.y, 0.01f);
+        EXPECT_LE(box.width, c.w + 0.01f);
+        EXPECT_LE(box.height, c.h + 0.01f);
+        EXPECT_TRUE(std::abs(box.width - c.w) < 0.01f || std::abs(box.height - c.h) < 0.01f) << "fills one axis";
+    }
+}
+
+struct WrapCase {
+    const char* text;
+    int max_width;
+    std::vector<std::string> lines;
+};
+
+TEST(TextWrap, BreaksLatinAtSpacesAndChineseAnywhere) {
+    // Latin characters measure 10, Chinese ones 20.
+    auto width = [](std::string_view s) {
+        int w = 0;
+        for (std::size_t i = 0; i < s.size();) {
+            unsigned char c = static_cast<unsigned char>(s[i]);
+            std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+            w += n == 1 ? 10 : 20;
+            i += n;
+        }
+        return w;
+    };
+    const WrapCase cases[] = {
+        {"hello world foo", 110, {"hello world", "foo"}},
+        {"hello world foo", 1000, {"hello world foo"}},
+        {"开始游戏吧", 45, {"开始", "游戏", "吧"}},
+        {"开始，游戏", 40, {"开", "始，", "游戏"}},  // the comma stays with its character
+        {"abcdefghij", 35, {"abc", "def", "ghi", "j"}},
+        {"Start 开始", 80, {"Start 开", "始"}},
+        {"", 50, {""}},
+    };
+    for (const WrapCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(engine_sdl::wrap_paragraph(c.text, c.max_width, width), c.lines);
+    }
+}
+
+TEST(TextFont, FindsAFontWithChineseGlyphs) {
+    engine_sdl::FontFile f = engine_sdl::find_cjk_font();
+    ASSERT_FALSE(f.path.empty());
+    EXPECT_TRUE(fs::exists(f.path)) << f.path;
+}
+
+TEST(Synth, EveryClipIsAudibleAndInRange) {
+    const std::vector<std::string> needed = {"hit",   "pickup", "coin",  "death", "atk0",    "atk1",   "atk2",
+                                             "atk3",  "anvil",  "equip", "levelup", "button", "bgm"};
+    const auto& names = engine_sdl::synth_clip_names();
+    for (const std::string& n : needed) {
+        SCOPED_TRACE(n);
+        EXPECT_NE(std::find(names.begin(), names.end(), n), names.end());
+        std::vector<float> s = engine_sdl::synthesize(n, 22050);
+        ASSERT_FALSE(s.empty());
+        float peak = 0;
+        double energy = 0;
+        for (float v : s) {
+            peak = std::max(peak, std::abs(v));
+            energy += v * v;
+        }
+        EXPECT_LE(peak, 1.0f);
+        EXPECT_GT(std::sqrt(energy / s.size()), 0.02) << "audible, not silence";
+        double seconds = s.size() / 22050.0;
+        if (n == "bgm") {
+            EXPECT_GE(seconds, 8.0);
+            EXPECT_LE(seconds, 16.1);
+        } else {
+            EXPECT_LT(seconds, 1.5) << "effects are short";
+        }
+    }
+    EXPECT_TRUE(engine_sdl::synthesize("no_such_clip", 22050).empty());
+    std::vector<unsigned char> wav = engine_sdl::wav_bytes({0.0f, 1.0f, -1.0f}, 22050);
+    ASSERT_EQ(wav.size(), 44u + 6u);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(wav[46] | (wav[47] << 8), 32767);
+}
+
+}  // namespace
