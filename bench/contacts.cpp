@@ -96,6 +96,7 @@ struct Result {
     double touching_per_step = 0;
     double hero_to_crowd = 0;  // mean enemy distance to the hero at the end
     double solid_per_step = 0;
+    double phase[6] = {};  // ours: bodies, shapes, broad phase, separation, events, dispatch
 };
 
 // ---- ours -------------------------------------------------------------------------------------
@@ -236,6 +237,7 @@ Result run_ours(const Config& cfg, const Start& st, double* frame_ms) {
     }
     g_begins = 0;
     double touching = 0, solids = 0;
+    double phases[6] = {};
     double total = 0;
     for (int i = 0; i < cfg.steps; ++i) {
         w.logic();
@@ -245,6 +247,9 @@ Result run_ours(const Config& cfg, const Start& st, double* frame_ms) {
         total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         touching += static_cast<double>(ph.stats().touching_pairs);
         solids += static_cast<double>(ph.stats().solid_pairs);
+        const auto& stt = ph.stats();
+        const float ph_ms[6] = {stt.ms_bodies, stt.ms_shapes, stt.ms_broad, stt.ms_separate, stt.ms_events, stt.ms_dispatch};
+        for (int q = 0; q < 6; ++q) phases[q] += ph_ms[q];
     }
     Result r;
     r.ms_per_step = total / cfg.steps;
@@ -252,6 +257,7 @@ Result run_ours(const Config& cfg, const Start& st, double* frame_ms) {
     r.touching_per_step = touching / cfg.steps;
     r.hero_to_crowd = w.mean_crowd_distance();
     r.solid_per_step = solids / cfg.steps;
+    for (int q = 0; q < 6; ++q) r.phase[q] = phases[q] / cfg.steps;
 
     // Whole frames through the scene (components' fixed_update included).
     const auto t0 = Clock::now();
@@ -463,6 +469,8 @@ int main(int argc, char** argv) {
         std::printf("ours   physics %7.3f ms/step  sensor begins %6.1f/step  touching %6.0f (solid %5.0f)  crowd at %.2f\n",
                     ours.ms_per_step, ours.begins_per_step, ours.touching_per_step, ours.solid_per_step,
                     ours.hero_to_crowd);
+        std::printf("       phases: bodies %.3f  shapes %.3f  broad %.3f  separate %.3f  events %.3f  dispatch %.3f ms\n",
+                    ours.phase[0], ours.phase[1], ours.phase[2], ours.phase[3], ours.phase[4], ours.phase[5]);
     }
     if (cfg.box2d) {
         box = run_box2d(cfg, st);

@@ -1,13 +1,24 @@
 #include "scene/GameScene.h"
 
-#include "Common/JoystickMover.h"
+#include <stdexcept>
+
+#include "Brandor/App.h"
+#include "Common/Prefs.h"
+#include "Kestrik/AppGame.h"
+#include "Kestrik/CsvManager.h"
+#include "Kestrik/UI_Game.h"
+#include "Kestrik/ui/ResManager.h"
+#include "Kestrik/ui/SkillManager.h"
+#include "Kestrik/ui/UI_LevelUp.h"
 #include "engine/Audio.h"
-#include "engine/Camera.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
-#include "engine/Sprite.h"
 #include "engine/Ui.h"
-#include "scene/UiBuild.h"
+#include "scene/BattleScreen.h"
+#include "scene/HookScreens.h"
+#include "scene/LevelUpScreen.h"
+#include "scene/ResTables.h"
+#include "scene/StartScreens.h"
 
 namespace content {
 
@@ -15,83 +26,62 @@ using namespace engine;
 
 namespace {
 
-/// Flips the stored sound flag and the switch's picture.
-class SoundSwitch : public Component {
-public:
-    Settings* settings = nullptr;
-    Image* icon = nullptr;
-    SoundSource* music = nullptr;
-    void refresh() {
-        bool on = !settings || settings->get_int("is_sound", 1) == 1;
-        if (icon) icon->sprite = on ? "ui/icon_sound_on" : "ui/icon_sound_off";
-        if (music) {
-            if (on && !music->is_playing()) music->play();
-            if (!on) music->stop();
-        }
-    }
-    void start() override { refresh(); }
-    void toggle() {
-        if (settings) settings->set_int("is_sound", settings->get_int("is_sound", 1) == 1 ? 0 : 1);
-        refresh();
-    }
-};
+SoundSource& sound(Node& parent, const std::string& clip, bool loop = false, float volume = 1.0f) {
+    auto& s = parent.add_child(clip).add_component<SoundSource>();
+    s.clip = clip;
+    s.loop = loop;
+    s.volume = volume;
+    return s;
+}
 
 }  // namespace
 
 void build_game(Scene& scene, const GameSetup& setup) {
-    // World: a tiled patch of ground and the test sprite the joystick moves.
-    Node& world = scene.root().add_child("world");
-    for (int y = -2; y <= 2; ++y)
-        for (int x = -2; x <= 2; ++x) {
-            auto& tile = world.add_child("tile").add_component<SpriteRenderer>();
-            tile.sprite = "maps/map0_tile";
-            tile.size = {8, 8};
-            tile.sorting_order = -100;
-            tile.node().set_local_position({x * 8.0f, y * 8.0f});
-        }
-    Node& hero = world.add_child("hero");
-    auto& hs = hero.add_component<SpriteRenderer>();
-    hs.sprite = "hero/hero";
-    hs.size = {2.4f, 2.4f};
-    auto& mover = hero.add_component<JoystickMover>();
-    auto& cam = world.add_child("camera").add_component<Camera>();
-    cam.follow = &hero;
-    cam.confiner = {{-20, -20}, {20, -20}, {20, 20}, {-20, 20}};
+    if (!setup.settings) throw std::runtime_error("build_game needs the stored settings");
+    Prefs::bind(setup.settings);
 
-    // Screen: title in both languages, a sound switch and the joystick zone.
+    // The survival game's root with its managers. The tables are checked now so that a broken
+    // one stops the start with its file, line and column before any screen shows.
+    Node& root = scene.root().add_child("AppGame");
+    auto& app = root.add_component<AppGame>();
+    auto& csv = root.add_component<CsvManager>();
+    csv.load_assets(setup.content_dir / "tables" / "kestrik");
+    build_res_manager(root);
+    root.add_component<SkillManager>();
+
+    Node& forge_root = scene.root().add_child("Brandor");
+    auto& forge = forge_root.add_component<Brandor::App>();
+
+    Node& sounds = scene.root().add_child("sounds");
+    app.as_bg = &sound(sounds, "bgm", true, 0.55f);
+    for (int i = 0; i < 4; ++i) app.as_atk.push_back(&sound(sounds, "atk" + std::to_string(i), false, 0.5f));
+    app.as_get_exp = &sound(sounds, "pickup", false, 0.5f);
+    app.as_get_money = &sound(sounds, "coin", false, 0.6f);
+    app.as_dead = &sound(sounds, "death", false, 0.5f);
+    forge.as_equip = &sound(sounds, "equip");
+
+    // Screens, bottom to top: the battle and its head-up display, the hub and home, the start
+    // screens, the boxes over the battle, the level-up choice, then the fade over everything.
+    Node& world = scene.root().add_child("world");
     Node& canvas = scene.root().add_child("ui");
     canvas.add_component<Canvas>();
-    Node& cover = ui_screen(canvas, "cover");
-    Node& zone = cover.add_child("joystick");
-    zone.add_component<Widget>().stretch = true;
-    auto& stick = zone.add_component<Joystick>();
-    auto& base = ui_image(zone, "base", "ui/joystick_base", {0, -600}, {300, 300}, Color{1, 1, 1, 0.6f});
-    auto& knob = ui_image(zone, "knob", "ui/joystick_knob", {0, -600}, {140, 140});
-    stick.base = &base.node();
-    stick.knob = &knob.node();
-    mover.joystick = &stick;
+    UI_Game& game = build_battle_screen(scene, world, canvas);
+    app.ui_game = &game;
+    build_hook_screens(canvas, app, forge);
+    build_start_screens(canvas, app);
+    build_battle_boxes(canvas, app);
+    game.ui_levelup = &build_levelup_screen(scene, canvas);
+    build_transition(canvas, app);
 
-    ui_image(cover, "title_plate", "cover/title_plate", {0, 620}, {900, 300});
-    auto& title = ui_text(cover, "title", "末日守卫", {0, 650}, {860, 140}, 110, Color::hex(0xffe9a8));
-    title.outline = Color::hex(0x1d1a2b);
-    auto& sub = ui_text(cover, "subtitle", "Kestrik — Survive the Waves", {0, 540}, {860, 80}, 52);
-    sub.outline = Color::hex(0x1d1a2b);
-    ui_text(cover, "hint", "拖动摇杆移动 · Drag to move", {0, -860}, {1000, 70}, 44, Color{1, 1, 1, 0.85f});
-
-    auto& music_node = canvas.add_child("bgm");
-    auto& music = music_node.add_component<SoundSource>();
-    music.clip = "bgm";
-    music.loop = true;
-    music.volume = 0.6f;
-
-    auto& sound_btn = ui_button(cover, "sound", "ui/button_round", "", {410, 830}, {150, 150});
-    auto& icon = ui_image(sound_btn.node(), "icon", "ui/icon_sound_on", {0, 0}, {96, 96});
-    auto& sw = sound_btn.node().add_component<SoundSwitch>();
-    sw.settings = setup.settings;
-    sw.icon = &icon;
-    sw.music = &music;
-    sound_btn.bind([&sw](int) { sw.toggle(); });
     scene.flush_awakes();
+    // The root resets the switch when it wakes; the command line's choice comes after that and
+    // before the tables are read on the first step.
+    AppGame::language_english = setup.english;
+    csv.check_assets();
+
+    if (setup.battle >= 0) {
+        start_battle_now(scene, setup.battle);
+    }
 }
 
 }  // namespace content

@@ -1,6 +1,7 @@
 #include "engine/Physics.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -15,7 +16,6 @@ constexpr std::uint32_t kNone = UINT32_MAX;
 constexpr int kMaxLayers = 32;
 // A collider covering more cells than this skips the grid and is tested against everyone.
 constexpr std::int64_t kMaxCellsPerCollider = 256;
-constexpr float kCoordLimit = 1e9f;
 
 // 2D affine map: p' = A p + t, A given by its columns (a, b) and (c, d).
 struct Affine {
@@ -327,21 +327,92 @@ inline bool circle_box(const Collider::WorldShape& c, const Collider::WorldShape
     return true;
 }
 
-// ---- grid ------------------------------------------------------------------------------------
-
-inline std::int32_t cell_of(float v, float inv) {
-    const float f = std::floor(clampf(v * inv, -kCoordLimit, kCoordLimit));
-    return static_cast<std::int32_t>(std::max(-1.0e9f, std::min(1.0e9f, f)));
-}
-
-inline std::uint32_t cell_hash(std::int32_t cx, std::int32_t cy) {
-    std::uint32_t h = static_cast<std::uint32_t>(cx) * 0x9E3779B1u ^ static_cast<std::uint32_t>(cy) * 0x85EBCA77u;
-    h ^= h >> 15;
-    return h;
-}
+// ---- pair bookkeeping ------------------------------------------------------------------------
 
 inline std::uint64_t pair_key(std::uint32_t s1, std::uint32_t s2) {
     return s1 < s2 ? (std::uint64_t{s1} << 32) | s2 : (std::uint64_t{s2} << 32) | s1;
+}
+
+// Open-addressing set of pair keys; 0 marks an empty slot (serials start at 1, so no key is 0).
+class KeySet {
+public:
+    void reset(std::size_t expected) {
+        std::size_t n = 64;
+        while (n < expected * 2) n <<= 1;
+        table_.assign(n, 0);  // keeps the capacity: no allocation once warmed up
+        mask_ = n - 1;
+    }
+    void insert(std::uint64_t k) {
+        std::size_t i = slot(k);
+        while (table_[i] != 0 && table_[i] != k) i = (i + 1) & mask_;
+        table_[i] = k;
+    }
+    bool contains(std::uint64_t k) const {
+        if (table_.empty()) return false;
+        for (std::size_t i = slot(k); table_[i] != 0; i = (i + 1) & mask_)
+            if (table_[i] == k) return true;
+        return false;
+    }
+
+private:
+    std::size_t slot(std::uint64_t k) const {
+        k ^= k >> 33;
+        k *= 0xff51afd7ed558ccdull;
+        k ^= k >> 33;
+        return static_cast<std::size_t>(k) & mask_;
+    }
+    std::vector<std::uint64_t> table_;
+    std::size_t mask_ = 0;
+};
+
+// World maps of parent nodes, valid while no transform changes (one phase of a step).
+// Most colliders share a few layer nodes as parents, so each chain is walked once.
+class TransformCache {
+public:
+    void invalidate() { ++now_; }
+    Affine world(const Node& n) {
+        const std::size_t h = ((reinterpret_cast<std::uintptr_t>(&n) >> 4) * 0x9E3779B1u) & (kSize - 1);
+        if (key_[h] == &n && stamp_[h] == now_) return val_[h];
+        Affine m = local_affine(n);
+        if (const Node* p = n.parent()) m = compose(world(*p), m);
+        key_[h] = &n;
+        stamp_[h] = now_;
+        val_[h] = m;
+        return m;
+    }
+
+private:
+    static constexpr std::size_t kSize = 1024;
+    const Node* key_[kSize] = {};
+    Affine val_[kSize];
+    std::uint32_t stamp_[kSize] = {};
+    std::uint32_t now_ = 1;
+};
+
+// Everything the broad phase needs about one collider, copied into each of its grid cells so
+// that the inner loop reads one contiguous run of memory.
+struct Proxy {
+    float x, y, ex, ey;   // box centre and half extents (a circle: its centre and radius)
+    std::uint32_t k;      // index of the collider in this step's tables
+    std::uint32_t body;   // body slot, kNone without a body
+    std::uint32_t mask;   // layers this collider pairs with
+    std::uint16_t cx0, cy0;
+    std::uint8_t layer;
+    std::uint8_t flags;
+};
+constexpr std::uint8_t kTriggerFlag = 1, kCircleFlag = 2, kOversizeFlag = 4;
+
+using StepClock = std::chrono::steady_clock;
+inline float ms_since(StepClock::time_point& t) {
+    const auto now = StepClock::now();
+    const float ms = std::chrono::duration<float, std::milli>(now - t).count();
+    t = now;
+    return ms;
+}
+
+inline bool boxes_meet(const Proxy& a, const Proxy& b) {
+    return ((a.mask >> b.layer) & 1u) && a.body != b.body && std::fabs(a.x - b.x) <= a.ex + b.ex &&
+           std::fabs(a.y - b.y) <= a.ey + b.ey;
 }
 
 }  // namespace
@@ -374,6 +445,7 @@ struct PhysicsWorld::Impl {
         Collider* c = nullptr;
         std::uint32_t gen = 0;     // changes when the slot is freed
         std::uint32_t serial = 0;  // pair identity; renewed when the collider is re-enabled
+        float rot = 0, cs = 1, sn = 0;  // the node's last local rotation and its cosine and sine
     };
     struct BodySlot {
         Body* b = nullptr;
@@ -384,36 +456,29 @@ struct PhysicsWorld::Impl {
         bool has_parent = false;
         bool prepared = false;
     };
-    // Hot per-collider data of the current step, indexed by k.
-    struct Hot {
-        float minx, miny, maxx, maxy;
-        std::int32_t cx0, cy0;
-        std::uint32_t mask;    // layers this collider pairs with
-        std::uint32_t body;    // body slot or kNone
+    // Per collider of the current step, indexed by k.
+    struct Item {
+        std::uint32_t slot;
         std::uint32_t serial;
-        std::uint8_t layer;
-        std::uint8_t trigger;
+        Node* node;
+        Node* body_node;  // null when it is the collider's own node (or there is no body)
     };
-    struct Entry {
-        std::uint32_t k;
-        std::int32_t cx, cy;
-    };
-    struct TriggerPair {
-        std::uint64_t key;
-        std::uint32_t a, b;  // k indices; a has the smaller serial
-    };
-    struct SolidPair {
-        std::uint32_t a, b;
+    struct Pair {
+        std::uint32_t a, b;  // k indices
     };
     enum class EventKind : std::uint8_t { TriggerBegin, TriggerStay, CollisionStay };
     struct Event {
+        Node* node_a;
+        Node* body_a;
+        Node* node_b;
+        Node* body_b;
         std::uint32_t slot_a, slot_b;
         std::uint32_t gen_a, gen_b;
         EventKind kind;
     };
 
-    float cell = 2.0f;
-    float inv_cell = 0.5f;
+    float cell = 1.0f;
+    float inv_cell = 1.0f;
     int iterations = 2;
     std::uint32_t layer_mask[kMaxLayers];
     std::uint32_t next_serial = 0;
@@ -422,151 +487,171 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> free_slots;
     std::vector<BodySlot> bodies;
     std::vector<std::uint32_t> free_bodies;
+    TransformCache transforms;
 
     // Step scratch, kept between steps so that steady state allocates nothing.
-    std::vector<Hot> hot;
+    std::vector<Proxy> proxies;  // by k
+    std::vector<Item> items;     // by k
     std::vector<Collider::WorldShape> shapes;
-    std::vector<std::uint32_t> slot_of;  // k -> collider slot
     std::vector<std::uint32_t> oversize;
-    std::vector<std::uint32_t> bucket_start;
-    std::vector<Entry> entries;
-    std::uint32_t bucket_mask = 0;
-    std::vector<TriggerPair> trig_pairs;
-    std::vector<SolidPair> solid_pairs;
-    std::vector<std::uint64_t> prev_keys, cur_keys;
+    // Dense grid over this step's colliders (clamped at the edges, so any coordinates work).
+    std::uint32_t grid_w = 0, grid_h = 0;
+    float origin_x = 0, origin_y = 0;
+    std::vector<std::uint32_t> cell_start;
+    std::vector<Proxy> cell_entries;
+    std::vector<Pair> trig_pairs, solid_pairs;
+    KeySet prev_keys, cur_keys;
     std::vector<Event> events;
-    std::vector<std::uint32_t> moved_bodies;
     float query_margin = 0;  // how far separation moved shapes after the grid was built
 
     Impl() { std::fill(std::begin(layer_mask), std::end(layer_mask), 0xffffffffu); }
 
-    void consider(std::uint32_t i, std::uint32_t j, PhysicsStats& st);
+    std::uint16_t cell_x(float v) const {
+        const float f = (v - origin_x) * inv_cell;
+        return static_cast<std::uint16_t>(f >= 0 ? (f < static_cast<float>(grid_w) ? static_cast<std::uint32_t>(f) : grid_w - 1) : 0);
+    }
+    std::uint16_t cell_y(float v) const {
+        const float f = (v - origin_y) * inv_cell;
+        return static_cast<std::uint16_t>(f >= 0 ? (f < static_cast<float>(grid_h) ? static_cast<std::uint32_t>(f) : grid_h - 1) : 0);
+    }
+    void test(const Proxy& a, const Proxy& b, PhysicsStats& st);
     void build_grid();
     void find_pairs(PhysicsStats& st);
     void separate();
 };
 
-void PhysicsWorld::Impl::consider(std::uint32_t i, std::uint32_t j, PhysicsStats& st) {
-    const Hot& a = hot[i];
-    const Hot& b = hot[j];
-    if (!((a.mask >> b.layer) & 1u)) return;
-    if (a.body == b.body) return;  // same body, or neither has one
-    if (a.maxx < b.minx || b.maxx < a.minx || a.maxy < b.miny || b.maxy < a.miny) return;
+void PhysicsWorld::Impl::test(const Proxy& a, const Proxy& b, PhysicsStats& st) {
     ++st.candidate_pairs;
-    Vec2 n;
-    float d;
-    const Collider::WorldShape& sa = shapes[i];
-    const Collider::WorldShape& sb = shapes[j];
-    const bool hit = (sa.type == ShapeType::Circle && sb.type == ShapeType::Circle)
-                         ? circle_circle(sa.center, sa.radius, sb.center, sb.radius, &n, &d)
-                         : shapes_overlap(sa, sb, &n, &d);
+    bool hit;
+    if (a.flags & b.flags & kCircleFlag) {
+        const float dx = b.x - a.x, dy = b.y - a.y, rs = a.ex + b.ex;
+        hit = dx * dx + dy * dy <= rs * rs;
+    } else {
+        hit = shapes_overlap(shapes[a.k], shapes[b.k], nullptr, nullptr);
+    }
     if (!hit) return;
     ++st.touching_pairs;
-    if (a.trigger || b.trigger) {
-        if (a.serial < b.serial) trig_pairs.push_back({pair_key(a.serial, b.serial), i, j});
-        else trig_pairs.push_back({pair_key(a.serial, b.serial), j, i});
-    } else {
-        solid_pairs.push_back({i, j});
-    }
+    if ((a.flags | b.flags) & kTriggerFlag) trig_pairs.push_back({a.k, b.k});
+    else solid_pairs.push_back({a.k, b.k});
 }
 
 void PhysicsWorld::Impl::build_grid() {
-    // Counting sort of (collider, cell) entries into hashed buckets.
+    const std::size_t n = proxies.size();
+    // Bounds and mean centre of the colliders (NaN positions fall out of the comparisons).
+    float bx0 = std::numeric_limits<float>::max(), by0 = bx0, bx1 = -bx0, by1 = -bx0;
+    double mx = 0, my = 0;
+    std::size_t finite = 0;
+    for (const Proxy& p : proxies) {
+        if (p.x - p.ex < bx0) bx0 = p.x - p.ex;
+        if (p.y - p.ey < by0) by0 = p.y - p.ey;
+        if (p.x + p.ex > bx1) bx1 = p.x + p.ex;
+        if (p.y + p.ey > by1) by1 = p.y + p.ey;
+        if (std::isfinite(p.x) && std::isfinite(p.y)) {
+            mx += p.x;
+            my += p.y;
+            ++finite;
+        }
+    }
+    if (!(bx1 >= bx0) || !(by1 >= by0)) bx0 = bx1 = by0 = by1 = 0;
+    if (finite) {
+        mx /= static_cast<double>(finite);
+        my /= static_cast<double>(finite);
+    }
+    const double cap = std::max(4096.0, 4.0 * static_cast<double>(n));
+    const double w0 = std::min(65535.0, std::floor((double{bx1} - bx0) * inv_cell) + 1);
+    const double h0 = std::min(65535.0, std::floor((double{by1} - by0) * inv_cell) + 1);
+    double w = w0, h = h0;
+    if (w * h > cap) {
+        // Far-flung colliders: keep the grid around the crowd, the rest piles into edge cells.
+        const double a = std::floor(std::sqrt(cap));
+        if (w0 <= a) h = std::floor(cap / w0);
+        else if (h0 <= a) w = std::floor(cap / h0);
+        else w = h = a;
+    }
+    grid_w = static_cast<std::uint32_t>(std::max(1.0, w));
+    grid_h = static_cast<std::uint32_t>(std::max(1.0, h));
+    origin_x = w < w0 ? static_cast<float>(mx - 0.5 * w * cell) : bx0;
+    origin_y = h < h0 ? static_cast<float>(my - 0.5 * h * cell) : by0;
+
+    const std::size_t cells = std::size_t{grid_w} * grid_h;
+    cell_start.assign(cells + 1, 0);
     oversize.clear();
     std::size_t total = 0;
-    for (std::uint32_t k = 0; k < hot.size(); ++k) {
-        const Hot& h = hot[k];
-        const std::int64_t nx = std::int64_t{cell_of(h.maxx, inv_cell)} - h.cx0 + 1;
-        const std::int64_t ny = std::int64_t{cell_of(h.maxy, inv_cell)} - h.cy0 + 1;
-        if (nx * ny > kMaxCellsPerCollider) {
-            oversize.push_back(k);
+    for (Proxy& p : proxies) {
+        p.cx0 = cell_x(p.x - p.ex);
+        p.cy0 = cell_y(p.y - p.ey);
+        const std::uint32_t cx1 = cell_x(p.x + p.ex), cy1 = cell_y(p.y + p.ey);
+        const std::size_t count = std::size_t{cx1 - p.cx0 + 1u} * (cy1 - p.cy0 + 1u);
+        if (count > static_cast<std::size_t>(kMaxCellsPerCollider)) {
+            p.flags |= kOversizeFlag;
+            oversize.push_back(p.k);
             continue;
         }
-        total += static_cast<std::size_t>(nx * ny);
+        total += count;
+        for (std::uint32_t cy = p.cy0; cy <= cy1; ++cy)
+            for (std::uint32_t cx = p.cx0; cx <= cx1; ++cx) ++cell_start[std::size_t{cy} * grid_w + cx + 1];
     }
-    std::size_t buckets = 64;
-    while (buckets < total * 2) buckets <<= 1;
-    bucket_mask = static_cast<std::uint32_t>(buckets - 1);
-    bucket_start.assign(buckets + 1, 0);
-    entries.resize(total);
-
-    std::size_t next_over = 0;
-    for (std::uint32_t k = 0; k < hot.size(); ++k) {
-        if (next_over < oversize.size() && oversize[next_over] == k) {
-            ++next_over;
-            continue;
-        }
-        const Hot& h = hot[k];
-        const std::int32_t cx1 = cell_of(h.maxx, inv_cell), cy1 = cell_of(h.maxy, inv_cell);
-        for (std::int32_t cy = h.cy0; cy <= cy1; ++cy)
-            for (std::int32_t cx = h.cx0; cx <= cx1; ++cx) ++bucket_start[(cell_hash(cx, cy) & bucket_mask) + 1];
+    for (std::size_t c = 0; c < cells; ++c) cell_start[c + 1] += cell_start[c];
+    cell_entries.resize(total);
+    for (const Proxy& p : proxies) {
+        if (p.flags & kOversizeFlag) continue;
+        const std::uint32_t cx1 = cell_x(p.x + p.ex), cy1 = cell_y(p.y + p.ey);
+        for (std::uint32_t cy = p.cy0; cy <= cy1; ++cy)
+            for (std::uint32_t cx = p.cx0; cx <= cx1; ++cx) cell_entries[cell_start[std::size_t{cy} * grid_w + cx]++] = p;
     }
-    for (std::size_t b = 0; b < buckets; ++b) bucket_start[b + 1] += bucket_start[b];
-    // Fill from the front: reuse the starts as cursors, then shift them back.
-    next_over = 0;
-    for (std::uint32_t k = 0; k < hot.size(); ++k) {
-        if (next_over < oversize.size() && oversize[next_over] == k) {
-            ++next_over;
-            continue;
-        }
-        const Hot& h = hot[k];
-        const std::int32_t cx1 = cell_of(h.maxx, inv_cell), cy1 = cell_of(h.maxy, inv_cell);
-        for (std::int32_t cy = h.cy0; cy <= cy1; ++cy)
-            for (std::int32_t cx = h.cx0; cx <= cx1; ++cx) {
-                const std::uint32_t b = cell_hash(cx, cy) & bucket_mask;
-                entries[bucket_start[b]++] = {k, cx, cy};
-            }
-    }
-    for (std::size_t b = buckets; b > 0; --b) bucket_start[b] = bucket_start[b - 1];
-    bucket_start[0] = 0;
+    // The fill advanced each start to the next cell's; shift them back.
+    for (std::size_t c = cells; c > 0; --c) cell_start[c] = cell_start[c - 1];
+    cell_start[0] = 0;
 }
 
 void PhysicsWorld::Impl::find_pairs(PhysicsStats& st) {
-    const std::size_t buckets = std::size_t{bucket_mask} + 1;
-    for (std::size_t bk = 0; bk < buckets; ++bk) {
-        const std::uint32_t s = bucket_start[bk], e = bucket_start[bk + 1];
-        for (std::uint32_t i = s; i + 1 < e; ++i) {
-            const Entry ei = entries[i];
-            const Hot& hi = hot[ei.k];
-            for (std::uint32_t j = i + 1; j < e; ++j) {
-                const Entry ej = entries[j];
-                if (ej.cx != ei.cx || ej.cy != ei.cy) continue;  // another cell in the same bucket
-                const Hot& hj = hot[ej.k];
-                // A pair sharing several cells is tested in the first cell of their common range.
-                if (std::max(hi.cx0, hj.cx0) != ei.cx || std::max(hi.cy0, hj.cy0) != ei.cy) continue;
-                consider(ei.k, ej.k, st);
+    for (std::uint32_t cy = 0; cy < grid_h; ++cy)
+        for (std::uint32_t cx = 0; cx < grid_w; ++cx) {
+            const std::size_t c = std::size_t{cy} * grid_w + cx;
+            const std::uint32_t s = cell_start[c], e = cell_start[c + 1];
+            for (std::uint32_t i = s; i + 1 < e; ++i) {
+                const Proxy& a = cell_entries[i];
+                for (std::uint32_t j = i + 1; j < e; ++j) {
+                    const Proxy& b = cell_entries[j];
+                    if (!boxes_meet(a, b)) continue;
+                    // A pair sharing several cells is tested in the first cell of their common range.
+                    if (std::max(a.cx0, b.cx0) != cx || std::max(a.cy0, b.cy0) != cy) continue;
+                    test(a, b, st);
+                }
             }
         }
-    }
-    for (std::size_t oi = 0; oi < oversize.size(); ++oi) {
-        const std::uint32_t k = oversize[oi];
-        std::size_t next_over = 0;
-        for (std::uint32_t j = 0; j < hot.size(); ++j) {
-            if (next_over < oversize.size() && oversize[next_over] == j) {
-                ++next_over;
-                if (j <= k) continue;  // oversize pairs once
-            }
-            if (j != k) consider(k, j, st);
+    for (const std::uint32_t k : oversize) {
+        const Proxy& a = proxies[k];
+        for (const Proxy& b : proxies) {
+            if (b.k == k || ((b.flags & kOversizeFlag) && b.k < k)) continue;  // oversize pairs once
+            if (boxes_meet(a, b)) test(a, b, st);
         }
     }
 }
 
 void PhysicsWorld::Impl::separate() {
     for (int it = 0; it < iterations; ++it) {
-        for (const SolidPair& p : solid_pairs) {
-            const std::uint32_t ba = hot[p.a].body, bb = hot[p.b].body;
+        for (const Pair& p : solid_pairs) {
+            const std::uint32_t ba = proxies[p.a].body, bb = proxies[p.b].body;
             const float wa = ba == kNone ? 0 : bodies[ba].inv_mass;
             const float wb = bb == kNone ? 0 : bodies[bb].inv_mass;
             const float wsum = wa + wb;
             if (wsum <= 0) continue;
-            Collider::WorldShape sa = shapes[p.a], sb = shapes[p.b];
-            if (ba != kNone) sa.center += bodies[ba].disp;
-            if (bb != kNone) sb.center += bodies[bb].disp;
+            const Vec2 da = ba == kNone ? Vec2{} : bodies[ba].disp;
+            const Vec2 db = bb == kNone ? Vec2{} : bodies[bb].disp;
+            const Collider::WorldShape& sa = shapes[p.a];
+            const Collider::WorldShape& sb = shapes[p.b];
             Vec2 n;
             float d;
-            const bool hit = (sa.type == ShapeType::Circle && sb.type == ShapeType::Circle)
-                                 ? circle_circle(sa.center, sa.radius, sb.center, sb.radius, &n, &d)
-                                 : shapes_overlap(sa, sb, &n, &d);
+            bool hit;
+            if (sa.type == ShapeType::Circle && sb.type == ShapeType::Circle) {
+                hit = circle_circle(sa.center + da, sa.radius, sb.center + db, sb.radius, &n, &d);
+            } else {
+                Collider::WorldShape ma = sa, mb = sb;
+                ma.center += da;
+                mb.center += db;
+                hit = shapes_overlap(ma, mb, &n, &d);
+            }
             if (!hit || d <= 0) continue;
             const Vec2 push = n * (d / wsum);
             if (wa > 0) bodies[ba].disp -= push * wa;
@@ -617,6 +702,9 @@ void PhysicsWorld::add_collider(Collider* c) {
     auto& s = impl_->slots[idx];
     s.c = c;
     s.serial = ++impl_->next_serial;
+    s.rot = 0;
+    s.cs = 1;
+    s.sn = 0;
     c->proxy = idx;
 }
 
@@ -661,10 +749,14 @@ void PhysicsWorld::remove_body(Body* b) {
 
 void PhysicsWorld::step(float dt) {
     Impl& w = *impl_;
+    const float dispatch_ms = stats_.ms_dispatch;
     stats_ = {};
+    stats_.ms_dispatch = dispatch_ms;
     w.events.clear();
+    auto clock = StepClock::now();
 
     // 1. Bodies: drag, then velocity.
+    w.transforms.invalidate();
     for (auto& bs : w.bodies) {
         bs.prepared = false;
         bs.disp = {};
@@ -677,8 +769,8 @@ void PhysicsWorld::step(float dt) {
         if (b->linear_drag > 0) b->velocity *= 1.0f / (1.0f + b->linear_drag * dt);
         const Vec2 move = b->velocity * dt;
         // The parent's inverse map turns world moves into local ones without touching trig again.
-        if (Node* p = n.parent()) {
-            const Affine pm = world_affine(*p);
+        if (const Node* p = n.parent()) {
+            const Affine pm = w.transforms.world(*p);
             const float det = pm.a * pm.d - pm.b * pm.c;
             if (std::fabs(det) < 1e-20f) {
                 bs.inv_mass = 0;  // a collapsed parent: nothing sensible to move
@@ -686,46 +778,72 @@ void PhysicsWorld::step(float dt) {
             }
             const float id = 1.0f / det;
             bs.parent_inv = {pm.d * id, -pm.b * id, -pm.c * id, pm.a * id, {}};
-            bs.has_parent = true;
+            bs.has_parent = !(bs.parent_inv.a == 1 && bs.parent_inv.b == 0 && bs.parent_inv.c == 0 && bs.parent_inv.d == 1);
         } else {
             bs.has_parent = false;
         }
         bs.prepared = true;
         if (move.x != 0 || move.y != 0) {
             const Vec2 l = bs.has_parent ? bs.parent_inv.apply_dir(move) : move;
-            Vec3 lp = n.local_position();
+            const Vec3 lp = n.local_position();
             n.set_local_position({lp.x + l.x, lp.y + l.y, lp.z});
         }
     }
 
-    // 2. World shapes and hot data of the colliders taking part.
-    w.hot.clear();
+    stats_.ms_bodies = ms_since(clock);
+
+    // 2. World shapes of the colliders taking part.
+    w.transforms.invalidate();  // body nodes moved
+    w.proxies.clear();
+    w.items.clear();
     w.shapes.clear();
-    w.slot_of.clear();
     for (std::uint32_t si = 0; si < w.slots.size(); ++si) {
-        const auto& slot = w.slots[si];
+        auto& slot = w.slots[si];
         Collider* c = slot.c;
         if (!c || !c->enabled()) continue;
-        const Node& n = c->node();
+        Node& n = c->node();
         if (!n.active_in_hierarchy() || n.destroyed()) continue;
-        const Collider::WorldShape s = make_shape(*c, world_affine(n));
-        Impl::Hot h;
-        h.minx = s.aabb_min.x;
-        h.miny = s.aabb_min.y;
-        h.maxx = s.aabb_max.x;
-        h.maxy = s.aabb_max.y;
-        h.cx0 = cell_of(h.minx, w.inv_cell);
-        h.cy0 = cell_of(h.miny, w.inv_cell);
-        h.layer = static_cast<std::uint8_t>(c->layer < kMaxLayers ? c->layer : kMaxLayers - 1);
-        h.mask = w.layer_mask[h.layer];
-        h.body = c->body() && c->body()->proxy != kNone ? c->body()->proxy : kNone;
-        h.serial = slot.serial;
-        h.trigger = c->is_trigger ? 1 : 0;
-        w.hot.push_back(h);
+        const float rot = n.local_rotation();
+        if (rot != slot.rot) {
+            slot.rot = rot;
+            slot.cs = std::cos(rot * kDegToRad);
+            slot.sn = std::sin(rot * kDegToRad);
+        }
+        const Vec2 sc = n.local_scale();
+        const Vec3 lp = n.local_position();
+        Affine m{slot.cs * sc.x, slot.sn * sc.x, -slot.sn * sc.y, slot.cs * sc.y, {lp.x, lp.y}};
+        if (const Node* p = n.parent()) m = compose(w.transforms.world(*p), m);
+        const Collider::WorldShape s = make_shape(*c, m);
+
+        const auto k = static_cast<std::uint32_t>(w.proxies.size());
+        Body* body = c->body();
+        const std::uint32_t body_slot = body && body->proxy != kNone ? body->proxy : kNone;
+        Proxy p;
+        p.k = k;
+        p.body = body_slot;
+        p.layer = static_cast<std::uint8_t>(c->layer < kMaxLayers ? c->layer : kMaxLayers - 1);
+        p.mask = w.layer_mask[p.layer];
+        p.flags = static_cast<std::uint8_t>((c->is_trigger ? kTriggerFlag : 0) | (s.type == ShapeType::Circle ? kCircleFlag : 0));
+        p.cx0 = p.cy0 = 0;
+        if (s.type == ShapeType::Circle) {
+            p.x = s.center.x;
+            p.y = s.center.y;
+            p.ex = p.ey = s.radius;
+        } else {
+            // A hair wider than the box, so rounding never drops a touching pair.
+            p.x = (s.aabb_min.x + s.aabb_max.x) * 0.5f;
+            p.y = (s.aabb_min.y + s.aabb_max.y) * 0.5f;
+            p.ex = (s.aabb_max.x - s.aabb_min.x) * 0.5f * (1 + 1e-5f) + 1e-6f;
+            p.ey = (s.aabb_max.y - s.aabb_min.y) * 0.5f * (1 + 1e-5f) + 1e-6f;
+        }
+        w.proxies.push_back(p);
+        Node* bn = body ? &body->node() : nullptr;
+        w.items.push_back({si, slot.serial, &n, bn == &n ? nullptr : bn});
         w.shapes.push_back(s);
-        w.slot_of.push_back(si);
     }
-    stats_.colliders = w.hot.size();
+    stats_.colliders = w.proxies.size();
+
+    stats_.ms_shapes = ms_since(clock);
 
     // 3. Broad phase and exact tests.
     w.trig_pairs.clear();
@@ -733,24 +851,25 @@ void PhysicsWorld::step(float dt) {
     w.build_grid();
     w.find_pairs(stats_);
 
+    stats_.ms_broad = ms_since(clock);
+
     // 4. Solid separation, written back to the body nodes.
     w.separate();
-    w.moved_bodies.clear();
     float margin = 0;
-    for (std::uint32_t bi = 0; bi < w.bodies.size(); ++bi) {
-        auto& bs = w.bodies[bi];
+    bool moved = false;
+    for (auto& bs : w.bodies) {
         if (!bs.prepared || (bs.disp.x == 0 && bs.disp.y == 0)) continue;
         Node& n = bs.b->node();
         const Vec2 l = bs.has_parent ? bs.parent_inv.apply_dir(bs.disp) : bs.disp;
-        Vec3 lp = n.local_position();
+        const Vec3 lp = n.local_position();
         n.set_local_position({lp.x + l.x, lp.y + l.y, lp.z});
         margin = std::max(margin, std::max(std::fabs(bs.disp.x), std::fabs(bs.disp.y)));
-        w.moved_bodies.push_back(bi);
+        moved = true;
     }
-    if (!w.moved_bodies.empty()) {
+    if (moved) {
         // Keep the cached shapes where the nodes now are, for queries until the next step.
-        for (std::size_t k = 0; k < w.hot.size(); ++k) {
-            const std::uint32_t b = w.hot[k].body;
+        for (std::size_t k = 0; k < w.proxies.size(); ++k) {
+            const std::uint32_t b = w.proxies[k].body;
             if (b == kNone) continue;
             const Vec2 d = w.bodies[b].disp;
             if (d.x == 0 && d.y == 0) continue;
@@ -761,30 +880,29 @@ void PhysicsWorld::step(float dt) {
         }
     }
     w.query_margin = margin;
+    stats_.ms_separate = ms_since(clock);
 
-    // 5. Trigger begin/stay by merging this step's sorted keys with the last step's.
-    std::sort(w.trig_pairs.begin(), w.trig_pairs.end(),
-              [](const Impl::TriggerPair& x, const Impl::TriggerPair& y) { return x.key < y.key; });
-    w.cur_keys.clear();
-    std::size_t pi = 0;
+    // 5. Events. A trigger pair began if its key was not touching last step.
+    w.cur_keys.reset(w.trig_pairs.size());
+    auto push_event = [&](std::uint32_t a, std::uint32_t b, Impl::EventKind kind) {
+        if (w.items[b].serial < w.items[a].serial) std::swap(a, b);  // earlier collider first
+        const auto& ia = w.items[a];
+        const auto& ib = w.items[b];
+        w.events.push_back({ia.node, ia.body_node, ib.node, ib.body_node, ia.slot, ib.slot, w.slots[ia.slot].gen,
+                            w.slots[ib.slot].gen, kind});
+    };
     for (const auto& tp : w.trig_pairs) {
-        while (pi < w.prev_keys.size() && w.prev_keys[pi] < tp.key) ++pi;
-        const bool began = !(pi < w.prev_keys.size() && w.prev_keys[pi] == tp.key);
-        w.cur_keys.push_back(tp.key);
+        const std::uint64_t key = pair_key(w.items[tp.a].serial, w.items[tp.b].serial);
+        const bool began = !w.prev_keys.contains(key);
+        w.cur_keys.insert(key);
         stats_.trigger_begins += began ? 1 : 0;
-        const std::uint32_t sa = w.slot_of[tp.a], sb = w.slot_of[tp.b];
-        w.events.push_back({sa, sb, w.slots[sa].gen, w.slots[sb].gen,
-                            began ? Impl::EventKind::TriggerBegin : Impl::EventKind::TriggerStay});
+        push_event(tp.a, tp.b, began ? Impl::EventKind::TriggerBegin : Impl::EventKind::TriggerStay);
     }
     std::swap(w.prev_keys, w.cur_keys);
+    for (const auto& sp : w.solid_pairs) push_event(sp.a, sp.b, Impl::EventKind::CollisionStay);
     stats_.trigger_pairs = w.trig_pairs.size();
     stats_.solid_pairs = w.solid_pairs.size();
-    for (const auto& sp : w.solid_pairs) {
-        std::uint32_t a = sp.a, b = sp.b;
-        if (w.hot[b].serial < w.hot[a].serial) std::swap(a, b);
-        const std::uint32_t sa = w.slot_of[a], sb = w.slot_of[b];
-        w.events.push_back({sa, sb, w.slots[sa].gen, w.slots[sb].gen, Impl::EventKind::CollisionStay});
-    }
+    stats_.ms_events = ms_since(clock);
 }
 
 namespace {
@@ -803,82 +921,67 @@ void call(Node& n, Node& other, Callback cb) {
     }
 }
 
-void notify(Collider& self, Collider& other, Callback cb) {
-    Node& n = self.node();
-    call(n, other.node(), cb);
-    if (Body* b = self.body(); b && &b->node() != &n) call(b->node(), other.node(), cb);
+inline void notify(Node& self, Node* body_node, Node& other, Callback cb) {
+    call(self, other, cb);
+    if (body_node) call(*body_node, other, cb);
 }
 
 }  // namespace
 
 void PhysicsWorld::dispatch_contacts() {
     Impl& w = *impl_;
-    // Handlers may register colliders (slots grow), so look slots up by index each time.
+    // Nodes outlive the step's events: destruction waits for the end of the frame, and a
+    // collider removed in between (its slot generation moved on) drops its events.
+    auto alive = [&w](std::uint32_t slot, std::uint32_t gen) { return w.slots[slot].gen == gen; };
+    auto clock = StepClock::now();
     for (std::size_t i = 0; i < w.events.size(); ++i) {
         const Impl::Event ev = w.events[i];
-        auto alive = [&](std::uint32_t slot, std::uint32_t gen) -> Collider* {
-            const auto& s = w.slots[slot];
-            return s.gen == gen ? s.c : nullptr;
-        };
-        Collider* a = alive(ev.slot_a, ev.gen_a);
-        Collider* b = alive(ev.slot_b, ev.gen_b);
-        if (!a || !b) continue;
+        if (!alive(ev.slot_a, ev.gen_a) || !alive(ev.slot_b, ev.gen_b)) continue;
         switch (ev.kind) {
             case Impl::EventKind::TriggerBegin:
-                notify(*a, *b, Callback::Enter);
-                if ((b = alive(ev.slot_b, ev.gen_b)) == nullptr) continue;
-                notify(*b, *a, Callback::Enter);
-                if ((a = alive(ev.slot_a, ev.gen_a)) == nullptr) continue;
+                notify(*ev.node_a, ev.body_a, *ev.node_b, Callback::Enter);
+                notify(*ev.node_b, ev.body_b, *ev.node_a, Callback::Enter);
                 [[fallthrough]];
             case Impl::EventKind::TriggerStay:
-                notify(*a, *b, Callback::Stay);
-                if ((b = alive(ev.slot_b, ev.gen_b)) == nullptr) continue;
-                notify(*b, *a, Callback::Stay);
+                notify(*ev.node_a, ev.body_a, *ev.node_b, Callback::Stay);
+                notify(*ev.node_b, ev.body_b, *ev.node_a, Callback::Stay);
                 break;
             case Impl::EventKind::CollisionStay:
-                notify(*a, *b, Callback::Collision);
-                if ((b = alive(ev.slot_b, ev.gen_b)) == nullptr) continue;
-                notify(*b, *a, Callback::Collision);
+                notify(*ev.node_a, ev.body_a, *ev.node_b, Callback::Collision);
+                notify(*ev.node_b, ev.body_b, *ev.node_a, Callback::Collision);
                 break;
         }
     }
     w.events.clear();
+    stats_.ms_dispatch = ms_since(clock);
 }
 
 void PhysicsWorld::query_circle(Vec2 center, float radius, std::vector<Collider*>& out,
                                 std::uint32_t layer_mask) const {
     out.clear();
     const Impl& w = *impl_;
-    if (w.hot.empty()) return;
+    if (w.proxies.empty()) return;
     Collider::WorldShape q;
     q.type = ShapeType::Circle;
     q.center = center;
     q.radius = std::fabs(radius);
     const float reach = q.radius + w.query_margin;
-    const std::int32_t qx0 = cell_of(center.x - reach, w.inv_cell), qx1 = cell_of(center.x + reach, w.inv_cell);
-    const std::int32_t qy0 = cell_of(center.y - reach, w.inv_cell), qy1 = cell_of(center.y + reach, w.inv_cell);
     auto accept = [&](std::uint32_t k) {
-        const auto& h = w.hot[k];
-        if (!((layer_mask >> h.layer) & 1u)) return;
-        Collider* c = w.slots[w.slot_of[k]].c;
-        if (!c || !c->is_active_and_enabled()) return;
+        if (!((layer_mask >> w.proxies[k].layer) & 1u)) return;
+        const auto& slot = w.slots[w.items[k].slot];
+        Collider* c = slot.c;
+        if (!c || slot.serial != w.items[k].serial || !c->is_active_and_enabled()) return;
         if (shapes_overlap(q, w.shapes[k], nullptr, nullptr)) out.push_back(c);
     };
-    const std::int64_t ncells = (std::int64_t{qx1} - qx0 + 1) * (std::int64_t{qy1} - qy0 + 1);
-    if (ncells > static_cast<std::int64_t>(w.hot.size())) {
-        // A query wider than the crowd: a straight scan is cheaper than walking empty cells.
-        for (std::uint32_t k = 0; k < w.hot.size(); ++k) accept(k);
-        return;
-    }
-    for (std::int32_t cy = qy0; cy <= qy1; ++cy)
-        for (std::int32_t cx = qx0; cx <= qx1; ++cx) {
-            const std::uint32_t b = cell_hash(cx, cy) & w.bucket_mask;
-            for (std::uint32_t i = w.bucket_start[b]; i < w.bucket_start[b + 1]; ++i) {
-                const auto& e = w.entries[i];
-                if (e.cx != cx || e.cy != cy) continue;
-                const auto& h = w.hot[e.k];
-                if (std::max(h.cx0, qx0) != cx || std::max(h.cy0, qy0) != cy) continue;  // once per collider
-                accept(e.k);
+    const std::uint32_t qx0 = w.cell_x(center.x - reach), qx1 = w.cell_x(center.x + reach);
+    const std::uint32_t qy0 = w.cell_y(center.y - reach), qy1 = w.cell_y(center.y + reach);
+    for (std::uint32_t cy = qy0; cy <= qy1; ++cy)
+        for (std::uint32_t cx = qx0; cx <= qx1; ++cx) {
+            const std::size_t c = std::size_t{cy} * w.grid_w + cx;
+            for (std::uint32_t i = w.cell_start[c]; i < w.cell_start[c + 1]; ++i) {
+                const Proxy& e = w.cell_entries[i];
+                if (std::max<std::uint32_t>(e.cx0, qx0) != cx || std::max<std::uint32_t>(e.cy0, qy0) != cy) continue;
+                accept(e.k);  // once per collider: in the first cell shared with the query
             }
         }
     for (std::uint32_t k : w.oversize) accept(k);

@@ -145,18 +145,20 @@ void EnemyGame::onComplete(const std::string& name) {
 void EnemyGame::fixed_update() {
     UI_Game* game = UI_Game::Instance();
     if (!game) return;
-    if (game->game_is_win != UI_Game::None) {
-        makeEfxAct(0);
-        return;
-    }
     const float dt = scene().time().fixed_delta;
 
+    // The contact cooldown runs even once the battle is decided: contact damage is not gated by
+    // the outcome, so a hero still touching an idle enemy keeps being hurt once a second.
     if (is_atking) {
         counter_atking += dt;
         if (counter_atking >= atking_delay) {
             counter_atking = 0;
             is_atking = false;
         }
+    }
+    if (game->game_is_win != UI_Game::None) {
+        makeEfxAct(0);
+        return;
     }
     if (is_fire) {
         fire_time += dt;

@@ -240,7 +240,7 @@ void UI_Game::CreateEnemy() {
     const float dt = scene().time().fixed_delta;
     auto lane = [&](int kind, int total, int interval, int per, float& counter, int& count) {
         if (kind < 0) return;
-        if (count >= total) return;
+        if (count > total) return;
         counter += dt;
         if (counter >= static_cast<float>(interval)) {
             counter = 0;
@@ -381,7 +381,7 @@ int UI_Game::countTagged(const engine::Node* layer, const std::string& tag) {
 }
 
 void UI_Game::dealWin() {
-    if (game_battle_step != 10 || boss_is_dead != 1) return;
+    if (game_battle_step < 9 || boss_is_dead != 1) return;
     if (countTagged(sp_layer, "game_enemy") > 0) return;
     dealPullItem();
     game_is_win = Win;
@@ -425,7 +425,7 @@ void UI_Game::addDead(EnemyGame* t_sp, float t_scale) {
             int r1 = rng.range(0, 100);
             if (AppGame::base_drop_add * 50 > static_cast<float>(r1)) addItem(pos, SpItem::Money10);
             int r2 = rng.range(0, 100);
-            if (r2 < 50) addItem(pos, SpItem::Book);
+            if (r2 <= 50) addItem(pos, SpItem::Book);
             if (kill_enemy_num > 2) {
                 kill_enemy_num = 0;
                 int r3 = rng.range(0, 100);
@@ -474,7 +474,7 @@ void UI_Game::dealExp(int index, int value) {
             level_up = game_exp >= game_max_exp;
         }
         if (level_up) {
-            game_exp = 0;
+            game_exp -= game_max_exp;
             game_max_exp = std::min(game_level + 6, 80);
             game_level += 1;
             start_routine(showLevelUp());

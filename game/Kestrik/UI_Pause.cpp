@@ -1,13 +1,31 @@
 #include "Kestrik/UI_Pause.h"
 
-#include "engine/Log.h"
+#include "Kestrik/AppGame.h"
+#include "Kestrik/UI_Game.h"
+#include "Kestrik/ui/UI_Main.h"
+#include "engine/Scene.h"
 
 void UI_Pause::show() {
     node().set_active(true);
-    engine::log("UI_Pause.show");
+    scene().set_time_scale(0);
 }
 
-void UI_Pause::hide() {
-    node().set_active(false);
-    engine::log("UI_Pause.hide");
+void UI_Pause::hide() { node().set_active(false); }
+
+void UI_Pause::btnContinue() {
+    hide();
+    scene().set_time_scale(1);
+}
+
+void UI_Pause::btnExit() {
+    hide();
+    scene().set_time_scale(1);
+    AppGame* app = AppGame::Instance();
+    if (!app) return;
+    if (app->ui_game) {
+        app->ui_game->cleanGame();
+        app->ui_game->hide();
+    }
+    // The map select opens over the home screen once it exists.
+    if (app->ui_main) app->ui_main->show();
 }

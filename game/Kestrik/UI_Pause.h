@@ -1,11 +1,11 @@
 #pragma once
-// The pause screen.
-// PLACEHOLDER: the screen itself is filled in later. Until then show() and hide() only switch the
-// screen's node on and off and log it, so that the start-up and the screen flow can run.
+// The pause box: freezes the battle; continue or leave. Leaving pays nothing and records no result.
 #include "engine/Node.h"
 
 class UI_Pause : public engine::Component {
 public:
     void show();
     void hide();
+    void btnContinue();
+    void btnExit();
 };

@@ -73,6 +73,7 @@ protected:
     }
 
     void build(const fs::path& tables = kestrik_table_dir()) {
+        teardown_scene();
         scene_ = std::make_unique<engine::Scene>();
         scene_->set_audio(&audio_);
         host_.attach(*scene_);

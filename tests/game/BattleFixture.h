@@ -89,6 +89,27 @@ protected:
         role = game->sp_role;
     }
 
+    /// One wave step of a hand-made wave table; every lane idle unless set.
+    struct WaveStep {
+        std::string str0 = "x", str1 = "x";
+        std::string time0 = "x", time1 = "x";
+        std::string big = "x";
+        std::string hp_bs = "1", atk_bs = "1";
+    };
+    /// A wave table in the shipped layout (column s + 1 is step s); steps not given are idle.
+    static std::string wave_table(std::vector<WaveStep> steps) {
+        steps.resize(10);
+        std::string rows[8] = {"step_time", "enemy_add_str0", "enemy_add_str1", "hp_bs",
+                               "atk_bs",    "enemy_add_time0", "enemy_add_time1", "big_bo_num"};
+        for (const WaveStep& s : steps) {
+            const std::string cells[8] = {"60", s.str0, s.str1, s.hp_bs, s.atk_bs, s.time0, s.time1, s.big};
+            for (int r = 0; r < 8; ++r) rows[r] += "," + cells[r];
+        }
+        std::string text = "field,s0,s1,s2,s3,s4,s5,s6,s7,s8,s9\r\nheader\r\n";
+        for (int r = 0; r < 8; ++r) text += rows[r] + (r < 7 ? "\r\n" : "");
+        return text;
+    }
+
     /// Replaces a table of the loader, as if the file held `text` (CRLF line ends).
     void use_battle_table(int map, const std::string& text) {
         csv->battle_data[static_cast<std::size_t>(map)] = CsvTable::parse(text, "battle_test.csv");

@@ -22,6 +22,8 @@
 #include "engine/Settings.h"
 #include "engine/Ui.h"
 #include "scene/HeroTemplate.h"
+#include "BattleFixture.h"
+#include "engine/Camera.h"
 
 namespace fs = std::filesystem;
 using engine::Vec2;
@@ -473,3 +475,65 @@ TEST_F(HeroTest, TemplateCarriesTheTaggedCollidersOnTheirLayers) {
 }
 
 }  // namespace
+
+// ---- In a real battle -------------------------------------------------------------------------------
+
+class HeroInBattleTest : public BattleTest {
+protected:
+    void open_quiet(int map) {
+        use_battle_table(map, wave_table({}));  // no lane spawns: the hero is alone
+        open(map);
+        sturdy_hero();
+    }
+    Vec3 hero_pos() const { return role->node().position(); }
+};
+
+TEST_F(HeroInBattleTest, KeysSteerTheHeroThroughTheBattleStick) {
+    open_quiet(0);
+    ASSERT_NE(role->joysk, nullptr);
+    EXPECT_EQ(hero_pos(), Vec3(0, 0, 0));
+
+    scene().input().set_key(engine::Key::D, true);
+    std::uint64_t before = scene().time().fixed_step_count;
+    run_seconds(1);
+    float t = static_cast<float>(scene().time().fixed_step_count - before) * dt;
+    EXPECT_NEAR(hero_pos().x, 3.5f * t, 1e-3f);
+    EXPECT_FALSE(role->facing_left());
+    EXPECT_EQ(role->sp_efx->current(), "game_xz");
+
+    scene().input().set_key(engine::Key::D, false);
+    scene().input().set_key(engine::Key::A, true);
+    const float x0 = hero_pos().x;
+    before = scene().time().fixed_step_count;
+    run_seconds(0.5f);
+    t = static_cast<float>(scene().time().fixed_step_count - before) * dt;
+    EXPECT_NEAR(hero_pos().x, x0 - 3.5f * t, 1e-3f);
+    EXPECT_TRUE(role->facing_left());
+
+    scene().input().set_key(engine::Key::A, false);
+    run_steps(2);
+    EXPECT_EQ(role->sp_efx->current(), "game_dj");
+    EXPECT_TRUE(role->facing_left());
+
+    // The next battle starts the hero at the origin, facing right, whatever the last one left.
+    open_quiet(0);
+    EXPECT_EQ(hero_pos(), Vec3(0, 0, 0));
+    EXPECT_FALSE(role->facing_left());
+}
+
+TEST_F(HeroInBattleTest, MapEdgesHoldTheHeroIn) {
+    open_quiet(1);
+    ASSERT_NE(game->main_camera, nullptr);
+    float right = -1e9f, top = -1e9f;
+    for (Vec2 v : game->main_camera->confiner) {
+        right = std::max(right, v.x);
+        top = std::max(top, v.y);
+    }
+    ASSERT_GT(right, 5.0f);
+    scene().input().set_key(engine::Key::D, true);
+    scene().input().set_key(engine::Key::W, true);
+    run_seconds(30);  // far more than the way to the corner
+    EXPECT_LE(hero_pos().x, right + 0.05f);
+    EXPECT_LE(hero_pos().y, top + 0.05f);
+    EXPECT_GT(hero_pos().x, right - 3.0f) << "the hero reached the edge";
+}

@@ -14,6 +14,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Ui.h"
+#include "engine_sdl/SdlAudio.h"
 #include "engine_sdl/SdlBackend.h"
 #include "engine_sdl/Synth.h"
 #include "engine_sdl/Text.h"
@@ -405,6 +406,31 @@ TEST(Synth, EveryClipIsAudibleAndInRange) {
     ASSERT_EQ(wav.size(), 44u + 6u);
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     EXPECT_EQ(wav[46] | (wav[47] << 8), 32767);
+}
+
+TEST(SdlAudio, VoicesStayTiedToTheirPlay) {
+    // The dummy driver mixes into nothing, so this runs without a sound card.
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    LogCapture log;
+    engine_sdl::SdlAudio audio;
+    if (!audio.has_device()) GTEST_SKIP() << "no audio driver at all";
+    int tune = audio.play("bgm", true, 0.5f);
+    ASSERT_GT(tune, 0);
+    EXPECT_TRUE(audio.is_playing(tune));
+    audio.stop(tune);
+    EXPECT_FALSE(audio.is_playing(tune));
+    int coin = audio.play("coin", false, 1.0f);  // likely on the channel the tune left
+    ASSERT_GT(coin, 0);
+    EXPECT_NE(coin, tune);
+    audio.stop(tune);  // a stale voice must not stop the sound now on its channel
+    EXPECT_TRUE(audio.is_playing(coin));
+
+    EXPECT_EQ(audio.play("no_such_clip", false, 1), -1);
+    EXPECT_EQ(audio.play("no_such_clip", false, 1), -1);
+    int reports = 0;
+    for (const std::string& line : log.lines())
+        if (line.find("no_such_clip") != std::string::npos) ++reports;
+    EXPECT_EQ(reports, 1);
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ struct PhysicsStats {
     std::size_t trigger_pairs = 0;   // touching, one side a trigger
     std::size_t trigger_begins = 0;  // of those, new this step
     std::size_t solid_pairs = 0;     // touching solids
+    // Where the last step's time went, in milliseconds.
+    float ms_bodies = 0, ms_shapes = 0, ms_broad = 0, ms_separate = 0, ms_events = 0, ms_dispatch = 0;
 };
 
 class PhysicsWorld {

@@ -137,16 +137,26 @@ void Atlas::clear() {
 }
 
 void QuadBatch::quad(const SDL_FPoint in[4], float u0, float v0, float u1, float v1, SDL_Color color) {
-    SDL_FPoint c[4] = {in[0], in[1], in[2], in[3]};
-    if (snap_)
-        for (SDL_FPoint& p : c) p = {std::round(p.x), std::round(p.y)};
-    int base = static_cast<int>(vertices_.size());
-    vertices_.push_back({c[0], color, {u0, v0}});
-    vertices_.push_back({c[1], color, {u1, v0}});
-    vertices_.push_back({c[2], color, {u1, v1}});
-    vertices_.push_back({c[3], color, {u0, v1}});
-    const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-    indices_.insert(indices_.end(), idx, idx + 6);
+    std::size_t vi = vertices_.size(), ii = indices_.size();
+    vertices_.resize(vi + 4);
+    indices_.resize(ii + 6);
+    SDL_Vertex* v = vertices_.data() + vi;
+    for (int k = 0; k < 4; ++k) {
+        v[k].position = snap_ ? SDL_FPoint{std::round(in[k].x), std::round(in[k].y)} : in[k];
+        v[k].color = color;
+    }
+    v[0].tex_coord = {u0, v0};
+    v[1].tex_coord = {u1, v0};
+    v[2].tex_coord = {u1, v1};
+    v[3].tex_coord = {u0, v1};
+    int base = static_cast<int>(vi);
+    int* idx = indices_.data() + ii;
+    idx[0] = base;
+    idx[1] = base + 1;
+    idx[2] = base + 2;
+    idx[3] = base;
+    idx[4] = base + 2;
+    idx[5] = base + 3;
 }
 
 void QuadBatch::fan(const SDL_Vertex* v, int count) {

@@ -1,4 +1,4 @@
-#include "SdlAudio.h"
+#include "engine_sdl/SdlAudio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

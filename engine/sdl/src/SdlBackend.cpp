@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "SdlAudio.h"
+#include "engine_sdl/SdlAudio.h"
 #include "SpriteCache.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"

@@ -189,10 +189,7 @@ void SpRole::initGameSkill() {
 
 // ---- Skill steps --------------------------------------------------------------------------------------
 
-bool SpRole::ownsSkill(int /*sk_index*/) const { return false; }
-
-// The skill steps below are driven by the battle's skills; with no skill list kept yet there is
-// nothing for them to run.
+// Driven by the battle's skills; with no owned skills there is nothing to run.
 void SpRole::dealSkillAtk4() {}
 void SpRole::dealSkillAtk3() {}
 void SpRole::dealSkillEmitters() {}

@@ -105,14 +105,11 @@ public:
     float relive_time_left() const { return counter_relive; }
 
 private:
-    /// Whether the hero owns skill `sk_index` in this battle. The battle's skill list is not kept
-    /// yet, so the hero owns none and every skill step below is skipped.
-    bool ownsSkill(int sk_index) const;
-
-    // Skill steps of the fixed step and of initGameSkill; the skills drive them.
-    void dealSkillAtk4();        // the orbiting bullets
-    void dealSkillAtk3();        // the flames
-    void dealSkillEmitters();    // darts, laser, shells, strike and the shield cycle
+    // The skill steps of the fixed step and of initGameSkill. They read the battle's list of owned
+    // skills, which is not kept yet: until it is, the hero owns none and they do nothing.
+    void dealSkillAtk4();        // the orbiting bullets and their on/off phases
+    void dealSkillAtk3();        // the flames ahead of or around the hero
+    void dealSkillEmitters();    // darts, laser, shells, strike, and the shield's cycle
     void applyBaseSkills();      // base skills 100 to 108 onto the bonus values
     void applyAtkSkillNodes();   // aura, strike aura, drone, orbit and flame nodes
 

@@ -1,13 +1,16 @@
 #include "Kestrik/ui/UI_Relive.h"
 
-#include "engine/Log.h"
+#include "Kestrik/UI_Game.h"
+#include "engine/Scene.h"
 
 void UI_Relive::show() {
     node().set_active(true);
-    engine::log("UI_Relive.show");
+    scene().set_time_scale(0);
 }
 
-void UI_Relive::hide() {
-    node().set_active(false);
-    engine::log("UI_Relive.hide");
+void UI_Relive::hide() { node().set_active(false); }
+
+void UI_Relive::btnNo() {
+    hide();
+    if (UI_Game* game = UI_Game::Instance()) game->gameRelive(false);
 }

@@ -1,11 +1,12 @@
 #pragma once
-// The revive screen.
-// PLACEHOLDER: the screen itself is filled in later. Until then show() and hide() only switch the
-// screen's node on and off and log it, so that the start-up and the screen flow can run.
+// The revive box, offered once a battle when the hero falls; it freezes the battle. Refusing
+// reports the loss. (The revive itself is bought with a reward video, which comes with the video
+// bridge.)
 #include "engine/Node.h"
 
 class UI_Relive : public engine::Component {
 public:
     void show();
     void hide();
+    void btnNo();
 };

@@ -1,0 +1,122 @@
+#include "scene/LevelUpScreen.h"
+
+#include <string>
+
+#include "Kestrik/TxtLocal.h"
+#include "Kestrik/ui/BtnSkillSelect.h"
+#include "Kestrik/ui/ImgGameSkill.h"
+#include "Kestrik/ui/UI_LevelUp.h"
+#include "engine/Audio.h"
+#include "engine/Scene.h"
+#include "engine/Ui.h"
+#include "scene/UiBuild.h"
+
+namespace content {
+
+using namespace engine;
+
+namespace {
+
+const Color kOutline = Color::hex(0x1d1a2b);
+const Color kTrigger = Color::hex(0xffff00);
+
+Text& local_text(Node& parent, const std::string& name, const char* zh, const char* en, Vec2 pos, Vec2 size,
+                 int font_size, Color color) {
+    Text& t = ui_text(parent, name, zh, pos, size, font_size, color);
+    t.outline = kOutline;
+    auto& local = t.node().add_component<TxtLocal>();
+    local.str_ch = zh;
+    local.str_en = en;
+    local.txt_local = &t;
+    return t;
+}
+
+/// A row of four stars: empty frames with the filled star on top of each.
+Node& star_row(Node& parent, Vec2 pos, float star_size, std::vector<Node*>& filled) {
+    const float step = star_size + 4;
+    Node& row = ui_node(parent, "stars", pos, {step * 4, star_size});
+    for (int k = 0; k < 4; ++k) {
+        const Vec2 at{(static_cast<float>(k) - 1.5f) * step, 0};
+        ui_image(row, "frame_" + std::to_string(k), "ui/star_empty", at, {star_size, star_size});
+        filled.push_back(&ui_image(row, "star_" + std::to_string(k), "ui/star", at, {star_size, star_size}).node());
+    }
+    return row;
+}
+
+// Choice card geometry (canvas pixels).
+constexpr float kCardW = 960, kCardH = 300;
+constexpr float kCardY[3] = {430, 100, -230};
+// Owned-skill strip.
+constexpr float kStripW = 960, kStripH = 250, kStripY = -640;
+constexpr float kIconStep = 235;
+
+BtnSkillSelect& choice_card(Node& screen, int i) {
+    Button& button = ui_button(screen, "choice_" + std::to_string(i), "ui/button_secondary", "", {0, kCardY[i]},
+                               {kCardW, kCardH});
+    Node& card = button.node();
+    auto& sel = card.add_component<BtnSkillSelect>();
+    ui_image(card, "icon_frame", "ui/panel", {-335, 22}, {210, 210});
+    sel.img_skill = &ui_image(card, "icon", "", {-335, 22}, {180, 180});
+    sel.star_row = &star_row(card, {-335, -112}, 44, sel.img_star);
+    sel.txt_name = &ui_text(card, "name", "", {115, 92}, {650, 72}, 56, Color::white(), TextAlign::Left);
+    sel.txt_name->outline = kOutline;
+    sel.txt_info = &ui_text(card, "info", "", {115, 0}, {650, 110}, 40, Color::hex(0xf4ecd8), TextAlign::Left);
+    sel.txt_info->outline = kOutline;
+    sel.txt_trigger = &ui_text(card, "trigger", "", {115, -98}, {650, 60}, 40, kTrigger, TextAlign::Left);
+    sel.txt_trigger->outline = kOutline;
+    button.bind([&sel](int) { sel.btnPress(); }, i);
+    return sel;
+}
+
+void build_icon(Node& root) {
+    auto& w = root.add_component<Widget>();
+    w.size = {kIconStep - 10, kStripH - 20};
+    auto& icon = root.add_component<ImgGameSkill>();
+    ui_image(root, "icon_frame", "ui/panel", {0, 48}, {138, 138});
+    icon.img_skill = &ui_image(root, "icon", "", {0, 48}, {118, 118});
+    icon.star_row = &star_row(root, {0, -34}, 30, icon.img_star);
+    icon.txt_name = &ui_text(root, "name", "", {0, -84}, {kIconStep - 10, 56}, 40);
+    icon.txt_name->outline = kOutline;
+}
+
+}  // namespace
+
+UI_LevelUp& build_levelup_screen(Scene& scene, Node& canvas) {
+    Node& screen = ui_screen(canvas, "ui_levelup");
+    auto& ui = screen.add_component<UI_LevelUp>();
+
+    // Dim the battle and catch every touch that misses the cards, so the joystick stays put.
+    Image& backdrop = ui_image(screen, "backdrop", "", {0, 0}, {kCanvasWidth, kCanvasHeight}, Color{0.05f, 0.04f, 0.1f, 0.72f});
+    backdrop.stretch = true;
+    backdrop.raycast_target = true;
+
+    ui_image(screen, "panel", "ui/panel", {0, 0}, {1040, 1700});
+    ui_image(screen, "glow", "fx/level_up_glow", {0, 735}, {520, 300}, Color{1, 1, 1, 0.85f});
+    local_text(screen, "title", "升级！", "LEVEL UP!", {0, 760}, {900, 110}, 88, Color::hex(0xffe27a));
+    local_text(screen, "subtitle", "选择一项技能", "Choose a skill", {0, 660}, {900, 70}, 48, Color::white());
+
+    for (int i = 0; i < UI_LevelUp::MAX_CHOICES; ++i) ui.btn_skill_select[static_cast<std::size_t>(i)] = &choice_card(screen, i);
+
+    local_text(screen, "owned_title", "已拥有技能", "Owned skills", {0, -455}, {900, 64}, 48, Color::hex(0xffe27a));
+    Node& strip = ui_node(screen, "owned", {0, kStripY}, {kStripW, kStripH});
+    ui_image(strip, "bg", "", {0, 0}, {kStripW, kStripH}, Color{0, 0, 0, 0.28f});
+    auto& scroll = strip.add_component<ScrollView>();
+    scroll.vertical = false;
+    Node& content = ui_node(strip, "content", {0, 0}, {kStripW, kStripH});
+    scroll.content = &content;
+    ui.skill_content = &content;
+    ui.skill_scroll = &scroll;
+    ui.unit_origin = {-kStripW / 2 + kIconStep / 2, 0};
+    ui.unit_spacing = kIconStep;
+    ui.unitClone = scene.register_template("levelup_skill_icon", build_icon);
+
+    auto& sound = canvas.add_child("levelup_sound").add_component<SoundSource>();
+    sound.clip = "levelup";
+    ui.as_show = &sound;
+
+    scene.flush_awakes();
+    screen.set_active(false);
+    return ui;
+}
+
+}  // namespace content
