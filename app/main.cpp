@@ -169,7 +169,8 @@ int main(int argc, char** argv) {
         double now = backend->now();
         float dt = backend->headless() ? 1.0f / 60.0f : static_cast<float>(std::min(now - last, 0.1));
         last = now;
-        if (script) {
+        // Scripts start once the first frame has run the start-up hooks.
+        if (script && frame_no > 0) {
             try {
                 script->tick(scene, dt);
             } catch (const engine::ScriptError& e) {

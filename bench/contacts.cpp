@@ -90,8 +90,15 @@ Vec2 hero_velocity(Vec2 hero_pos) {
 
 Vec2 steer(Vec2 from, Vec2 to) { return (to - from).normalized() * g_enemy_speed; }
 
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 struct Result {
     double ms_per_step = 0;
+    double median_ms = 0;
     double begins_per_step = 0;
     double touching_per_step = 0;
     double hero_to_crowd = 0;  // mean enemy distance to the hero at the end
@@ -239,12 +246,15 @@ Result run_ours(const Config& cfg, const Start& st, double* frame_ms) {
     double touching = 0, solids = 0;
     double phases[6] = {};
     double total = 0;
+    std::vector<double> samples;
     for (int i = 0; i < cfg.steps; ++i) {
         w.logic();
         const auto t0 = Clock::now();
         ph.step(kDt);
         ph.dispatch_contacts();
-        total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        total += ms;
+        samples.push_back(ms);
         touching += static_cast<double>(ph.stats().touching_pairs);
         solids += static_cast<double>(ph.stats().solid_pairs);
         const auto& stt = ph.stats();
@@ -253,6 +263,7 @@ Result run_ours(const Config& cfg, const Start& st, double* frame_ms) {
     }
     Result r;
     r.ms_per_step = total / cfg.steps;
+    r.median_ms = median(samples);
     r.begins_per_step = static_cast<double>(g_begins) / cfg.steps;
     r.touching_per_step = touching / cfg.steps;
     r.hero_to_crowd = w.mean_crowd_distance();
@@ -382,11 +393,14 @@ Result run_box2d(const Config& cfg, const Start& st) {
     counter.begins = 0;
     double total = 0;
     double touching = 0, solids = 0;
+    std::vector<double> samples;
     for (int i = 0; i < cfg.steps; ++i) {
         logic();
         const auto t0 = Clock::now();
         world.Step(kDt, 8, 3);
-        total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        total += ms;
+        samples.push_back(ms);
         long n = 0, ns = 0;
         for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
             if (!c->IsTouching()) continue;
@@ -398,6 +412,7 @@ Result run_box2d(const Config& cfg, const Start& st) {
     }
     Result r;
     r.ms_per_step = total / cfg.steps;
+    r.median_ms = median(samples);
     r.begins_per_step = static_cast<double>(counter.begins) / cfg.steps;
     r.touching_per_step = touching / cfg.steps;
     r.solid_per_step = solids / cfg.steps;
@@ -466,23 +481,24 @@ int main(int argc, char** argv) {
     Result ours, box;
     if (cfg.ours) {
         ours = run_ours(cfg, st, &frame_ms);
-        std::printf("ours   physics %7.3f ms/step  sensor begins %6.1f/step  touching %6.0f (solid %5.0f)  crowd at %.2f\n",
-                    ours.ms_per_step, ours.begins_per_step, ours.touching_per_step, ours.solid_per_step,
+        std::printf("ours   physics %7.3f ms/step (median %.3f)  sensor begins %6.1f/step  touching %6.0f (solid %5.0f)  crowd at %.2f\n",
+                    ours.ms_per_step, ours.median_ms, ours.begins_per_step, ours.touching_per_step, ours.solid_per_step,
                     ours.hero_to_crowd);
         std::printf("       phases: bodies %.3f  shapes %.3f  broad %.3f  separate %.3f  events %.3f  dispatch %.3f ms\n",
                     ours.phase[0], ours.phase[1], ours.phase[2], ours.phase[3], ours.phase[4], ours.phase[5]);
     }
     if (cfg.box2d) {
         box = run_box2d(cfg, st);
-        std::printf("box2d  step    %7.3f ms/step  sensor begins %6.1f/step  touching %6.0f (solid %5.0f)  crowd at %.2f\n",
-                    box.ms_per_step, box.begins_per_step, box.touching_per_step, box.solid_per_step,
+        std::printf("box2d  step    %7.3f ms/step (median %.3f)  sensor begins %6.1f/step  touching %6.0f (solid %5.0f)  crowd at %.2f\n",
+                    box.ms_per_step, box.median_ms, box.begins_per_step, box.touching_per_step, box.solid_per_step,
                     box.hero_to_crowd);
     }
     if (cfg.ours)
         std::printf("ours   frame   %7.3f ms/step  (a whole scene frame: %d steering components + contacts)\n",
                     frame_ms, cfg.enemies + cfg.projectiles + 1);
     if (cfg.ours && cfg.box2d)
-        std::printf("ours %.2f ms/step  box2d %.2f ms/step  ratio %.1fx\n", ours.ms_per_step, box.ms_per_step,
-                    box.ms_per_step / std::max(ours.ms_per_step, 1e-9));
+        std::printf("ours %.2f ms/step  box2d %.2f ms/step  ratio %.1fx  (medians: %.2f vs %.2f, %.1fx)\n",
+                    ours.ms_per_step, box.ms_per_step, box.ms_per_step / std::max(ours.ms_per_step, 1e-9),
+                    ours.median_ms, box.median_ms, box.median_ms / std::max(ours.median_ms, 1e-9));
     return 0;
 }

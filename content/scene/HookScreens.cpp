@@ -50,8 +50,12 @@ void build_hook_screens(Node& canvas, AppGame& app, Brandor::App& forge) {
     auto& go = ui_button(hub, "btn_battle", "ui/button_primary", "", {0, -420}, {600, 190});
     outlined(ui_text(go.node(), "label", AppGame::language_english ? "To battle: Shelter" : "出战 · 避难所",
                      {0, 6}, {580, 160}, 64));
-    go.bind([&app](int map) { app.startGame(map); }, 0);
-    forge.ui_main = &hub.add_component<Brandor::UI_Main>();
+    auto& hub_comp = hub.add_component<Brandor::UI_Main>();
+    go.bind([&app, &hub_comp](int map) {
+        hub_comp.hide();
+        app.startGame(map);
+    }, 0);
+    forge.ui_main = &hub_comp;
 
     Node& home = ui_screen(canvas, "ui_main");
     auto& hbg = ui_image(home, "bg", "cover/logo_bg", {0, 0}, {1080, 1920});

@@ -497,7 +497,12 @@ struct PhysicsWorld::Impl {
     // Dense grid over this step's colliders (clamped at the edges, so any coordinates work).
     std::uint32_t grid_w = 0, grid_h = 0;
     float origin_x = 0, origin_y = 0;
-    std::vector<std::uint32_t> cell_start;
+    // Within a cell, entries are grouped by layer, so that layers that never meet (projectiles
+    // among projectiles) cost nothing however many share a cell.
+    std::uint32_t groups = 1;                // distinct layers present this step
+    std::uint8_t group_of[kMaxLayers] = {};  // layer -> group
+    std::uint32_t group_mask[kMaxLayers] = {};  // group -> groups it pairs with
+    std::vector<std::uint32_t> cell_start;   // by cell * groups + group
     std::vector<Proxy> cell_entries;
     std::vector<Pair> trig_pairs, solid_pairs;
     KeySet prev_keys, cur_keys;
@@ -573,8 +578,26 @@ void PhysicsWorld::Impl::build_grid() {
     origin_x = w < w0 ? static_cast<float>(mx - 0.5 * w * cell) : bx0;
     origin_y = h < h0 ? static_cast<float>(my - 0.5 * h * cell) : by0;
 
+    // Layer groups.
+    std::uint32_t present = 0;
+    for (const Proxy& p : proxies) present |= 1u << p.layer;
+    groups = 0;
+    std::uint8_t layer_of_group[kMaxLayers] = {};
+    for (std::uint32_t l = 0; l < kMaxLayers; ++l)
+        if (present & (1u << l)) {
+            group_of[l] = static_cast<std::uint8_t>(groups);
+            layer_of_group[groups++] = static_cast<std::uint8_t>(l);
+        }
+    if (groups == 0) groups = 1;
+    for (std::uint32_t g = 0; g < groups; ++g) {
+        group_mask[g] = 0;
+        for (std::uint32_t g2 = 0; g2 < groups; ++g2)
+            if ((layer_mask[layer_of_group[g]] >> layer_of_group[g2]) & 1u) group_mask[g] |= 1u << g2;
+    }
+
     const std::size_t cells = std::size_t{grid_w} * grid_h;
-    cell_start.assign(cells + 1, 0);
+    const std::size_t slots_n = cells * groups;
+    cell_start.assign(slots_n + 1, 0);
     oversize.clear();
     std::size_t total = 0;
     for (Proxy& p : proxies) {
@@ -588,35 +611,49 @@ void PhysicsWorld::Impl::build_grid() {
             continue;
         }
         total += count;
+        const std::size_t g = group_of[p.layer];
         for (std::uint32_t cy = p.cy0; cy <= cy1; ++cy)
-            for (std::uint32_t cx = p.cx0; cx <= cx1; ++cx) ++cell_start[std::size_t{cy} * grid_w + cx + 1];
+            for (std::uint32_t cx = p.cx0; cx <= cx1; ++cx) ++cell_start[(std::size_t{cy} * grid_w + cx) * groups + g + 1];
     }
-    for (std::size_t c = 0; c < cells; ++c) cell_start[c + 1] += cell_start[c];
+    for (std::size_t c = 0; c < slots_n; ++c) cell_start[c + 1] += cell_start[c];
     cell_entries.resize(total);
     for (const Proxy& p : proxies) {
         if (p.flags & kOversizeFlag) continue;
         const std::uint32_t cx1 = cell_x(p.x + p.ex), cy1 = cell_y(p.y + p.ey);
+        const std::size_t g = group_of[p.layer];
         for (std::uint32_t cy = p.cy0; cy <= cy1; ++cy)
-            for (std::uint32_t cx = p.cx0; cx <= cx1; ++cx) cell_entries[cell_start[std::size_t{cy} * grid_w + cx]++] = p;
+            for (std::uint32_t cx = p.cx0; cx <= cx1; ++cx)
+                cell_entries[cell_start[(std::size_t{cy} * grid_w + cx) * groups + g]++] = p;
     }
-    // The fill advanced each start to the next cell's; shift them back.
-    for (std::size_t c = cells; c > 0; --c) cell_start[c] = cell_start[c - 1];
+    // The fill advanced each start to the next slot's; shift them back.
+    for (std::size_t c = slots_n; c > 0; --c) cell_start[c] = cell_start[c - 1];
     cell_start[0] = 0;
 }
 
 void PhysicsWorld::Impl::find_pairs(PhysicsStats& st) {
+    // A pair sharing several cells is tested in the first cell of their common range.
+    auto check = [&](const Proxy& pa, const Proxy& pb, std::uint32_t cx, std::uint32_t cy) {
+        if (pa.body == pb.body) return;  // one body, or neither has one
+        if (std::fabs(pa.x - pb.x) > pa.ex + pb.ex || std::fabs(pa.y - pb.y) > pa.ey + pb.ey) return;
+        if (std::max(pa.cx0, pb.cx0) != cx || std::max(pa.cy0, pb.cy0) != cy) return;
+        test(pa, pb, st);
+    };
     for (std::uint32_t cy = 0; cy < grid_h; ++cy)
         for (std::uint32_t cx = 0; cx < grid_w; ++cx) {
-            const std::size_t c = std::size_t{cy} * grid_w + cx;
-            const std::uint32_t s = cell_start[c], e = cell_start[c + 1];
-            for (std::uint32_t i = s; i + 1 < e; ++i) {
-                const Proxy& a = cell_entries[i];
-                for (std::uint32_t j = i + 1; j < e; ++j) {
-                    const Proxy& b = cell_entries[j];
-                    if (!boxes_meet(a, b)) continue;
-                    // A pair sharing several cells is tested in the first cell of their common range.
-                    if (std::max(a.cx0, b.cx0) != cx || std::max(a.cy0, b.cy0) != cy) continue;
-                    test(a, b, st);
+            const std::size_t base = (std::size_t{cy} * grid_w + cx) * groups;
+            if (cell_start[base + groups] - cell_start[base] < 2) continue;
+            for (std::uint32_t ga = 0; ga < groups; ++ga) {
+                const std::uint32_t as = cell_start[base + ga], ae = cell_start[base + ga + 1];
+                if (as == ae) continue;
+                const std::uint32_t meets = group_mask[ga];
+                if ((meets >> ga) & 1u)
+                    for (std::uint32_t i = as; i + 1 < ae; ++i)
+                        for (std::uint32_t j = i + 1; j < ae; ++j) check(cell_entries[i], cell_entries[j], cx, cy);
+                for (std::uint32_t gb = ga + 1; gb < groups; ++gb) {
+                    if (!((meets >> gb) & 1u)) continue;
+                    const std::uint32_t bs = cell_start[base + gb], be = cell_start[base + gb + 1];
+                    for (std::uint32_t i = as; i < ae; ++i)
+                        for (std::uint32_t j = bs; j < be; ++j) check(cell_entries[i], cell_entries[j], cx, cy);
                 }
             }
         }
@@ -977,8 +1014,8 @@ void PhysicsWorld::query_circle(Vec2 center, float radius, std::vector<Collider*
     const std::uint32_t qy0 = w.cell_y(center.y - reach), qy1 = w.cell_y(center.y + reach);
     for (std::uint32_t cy = qy0; cy <= qy1; ++cy)
         for (std::uint32_t cx = qx0; cx <= qx1; ++cx) {
-            const std::size_t c = std::size_t{cy} * w.grid_w + cx;
-            for (std::uint32_t i = w.cell_start[c]; i < w.cell_start[c + 1]; ++i) {
+            const std::size_t c = (std::size_t{cy} * w.grid_w + cx) * w.groups;
+            for (std::uint32_t i = w.cell_start[c]; i < w.cell_start[c + w.groups]; ++i) {
                 const Proxy& e = w.cell_entries[i];
                 if (std::max<std::uint32_t>(e.cx0, qx0) != cx || std::max<std::uint32_t>(e.cy0, qy0) != cy) continue;
                 accept(e.k);  // once per collider: in the first cell shared with the query

@@ -1,5 +1,6 @@
 #include "Brandor/App.h"
 
+#include "Brandor/UI/UI_Main.h"
 #include "engine/Scene.h"
 
 namespace Brandor {
@@ -8,6 +9,11 @@ void App::awake() {
     SingletonComponent::awake();
     if (!is_instance()) return;
     scene().set_target_frame_rate(60);
+}
+
+void App::start() {
+    // The forge screens stay hidden until the cover leads to the hub.
+    if (ui_main) ui_main->hide();
 }
 
 float App::getTotalValue(int /*index*/) const { return 0.0f; }

@@ -35,6 +35,7 @@ public:
     engine::SoundSource* as_equip = nullptr;
 
     void awake() override;
+    void start() override;
 
     /// Equipment total of value index 0 to 15 (0 attack, 1 hit points, 2 defence, ...), rounded to
     /// one decimal. NOT YET BACKED BY THE INVENTORY: the equipment inventory arrives with the

@@ -17,8 +17,10 @@
 #include "Kestrik/UI_Pause.h"
 #include "Kestrik/UI_Teach.h"
 #include "Kestrik/ui/ImgMap.h"
+#include "Kestrik/ui/SkillManager.h"
 #include "Kestrik/ui/SpItem.h"
 #include "Kestrik/ui/SpRole.h"
+#include "Kestrik/ui/UI_LevelUp.h"
 #include "Kestrik/ui/UI_Relive.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
@@ -100,8 +102,9 @@ void UI_Game::show(int index) {
         if (app && !app->cConfiner.empty()) cam->confiner = app->cConfiner;
     }
 
-    // The battle's skill list is built from the equipped weapons here; no skill is owned yet, so
-    // the battle opens without one.
+    // The battle's skills start from the equipped weapons; a scene without a skill manager
+    // fights without skills.
+    if (SkillManager* skills = SkillManager::Instance()) skills->initGame();
 
     battleData = BattleData{};
     dealBattleData();
@@ -115,6 +118,7 @@ void UI_Game::show(int index) {
     AppGame::game_result = AppGame::Count;
 
     set_shown(img_boss_hp, false);
+    if (ui_levelup) ui_levelup->node().set_active(false);
     level_up_opened = 0;
 
     cleanGame();
@@ -240,7 +244,7 @@ void UI_Game::CreateEnemy() {
     const float dt = scene().time().fixed_delta;
     auto lane = [&](int kind, int total, int interval, int per, float& counter, int& count) {
         if (kind < 0) return;
-        if (count > total) return;
+        if (count >= total) return;
         counter += dt;
         if (counter >= static_cast<float>(interval)) {
             counter = 0;
@@ -381,7 +385,7 @@ int UI_Game::countTagged(const engine::Node* layer, const std::string& tag) {
 }
 
 void UI_Game::dealWin() {
-    if (game_battle_step < 9 || boss_is_dead != 1) return;
+    if (game_battle_step != 10 || boss_is_dead != 1) return;
     if (countTagged(sp_layer, "game_enemy") > 0) return;
     dealPullItem();
     game_is_win = Win;
@@ -425,7 +429,7 @@ void UI_Game::addDead(EnemyGame* t_sp, float t_scale) {
             int r1 = rng.range(0, 100);
             if (AppGame::base_drop_add * 50 > static_cast<float>(r1)) addItem(pos, SpItem::Money10);
             int r2 = rng.range(0, 100);
-            if (r2 <= 50) addItem(pos, SpItem::Book);
+            if (r2 < 50) addItem(pos, SpItem::Book);
             if (kill_enemy_num > 2) {
                 kill_enemy_num = 0;
                 int r3 = rng.range(0, 100);
@@ -474,7 +478,7 @@ void UI_Game::dealExp(int index, int value) {
             level_up = game_exp >= game_max_exp;
         }
         if (level_up) {
-            game_exp -= game_max_exp;
+            game_exp = 0;
             game_max_exp = std::min(game_level + 6, 80);
             game_level += 1;
             start_routine(showLevelUp());
@@ -495,14 +499,15 @@ engine::Routine UI_Game::showLevelUp() {
     }
 }
 
-bool UI_Game::levelUpScreenOpen() const {
-    // The choice screen is not part of the scene yet, so it is never in the way.
-    return false;
-}
+bool UI_Game::levelUpScreenOpen() const { return ui_levelup && ui_levelup->is_open(); }
 
 void UI_Game::openLevelUpScreen() {
     level_up_opened += 1;
-    engine::log("UI_Game.showLevelUp: Lv.", game_level + 1, " reached; no choice screen in the scene, the battle goes on");
+    if (ui_levelup) {
+        ui_levelup->show();
+    } else {
+        engine::log("UI_Game.showLevelUp: Lv.", game_level + 1, " reached; no choice screen in this scene, the battle goes on");
+    }
 }
 
 // ---- Projectiles and numbers --------------------------------------------------------------------

@@ -71,7 +71,7 @@ public:
     engine::Node* img_boss_hp = nullptr;
     engine::Image* game_boss_hp = nullptr;
     engine::Node* img_big_bo = nullptr;
-    /// The level-up choice screen. Until it is part of the scene, a level-up is logged and the
+    /// The level-up choice screen. In a scene without one a level-up is only logged and the
     /// battle goes on (see showLevelUp).
     UI_LevelUp* ui_levelup = nullptr;
     /// The head-up display's root; shown and hidden with the battle node.

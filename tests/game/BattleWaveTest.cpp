@@ -179,7 +179,7 @@ TEST_F(BattleWaves, TheClockTicksAfterFiftyStepsAndTheBossIsBornAtZeroTripleSize
 }
 
 TEST_F(BattleWaves, TenStepsRunAndThenTheLanesStop) {
-    std::vector<WaveStep> steps(10, WaveStep{"0|1000", "x", "5|1", "x"});
+    std::vector<WaveStep> steps(10, WaveStep{"0|1000", "x", "30|1", "x"});
     steps[9].hp_bs = "3";
     use_battle_table(0, wave_table(steps));
     open(0);

@@ -109,6 +109,8 @@ SDL_Color to_sdl(engine::Color c, float alpha_factor = 1.0f) {
 
 SdlBackend::SdlBackend(const engine::BackendOptions& o) : headless_(o.headless), frame_(std::make_unique<FrameState>()) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // A renderer picked by name runs every call at once unless asked to batch.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (headless_) {
         if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
             throw std::runtime_error(std::string("SDL does not start: ") + SDL_GetError());
@@ -373,7 +375,7 @@ void SdlBackend::draw_frame(engine::Scene& scene, int out_w, int out_h) {
     std::vector<UiItem> items;
     scene.ui().walk(scene, [&](engine::Node& n, const engine::UiLayout& l) {
         NodeState st;
-        if (!n.get_component<engine::Canvas>() && n.parent()) {
+        if (n.parent()) {  // a canvas at the top of a UI tree has no visited parent
             if (auto it = states.find(n.parent()); it != states.end()) st = it->second;
         }
         ClipRect parent_clip = st.clip;

@@ -14,6 +14,16 @@ namespace engine_sdl {
 namespace {
 constexpr int kMinBucket = 16;
 constexpr int kMaxBucket = 1024;
+
+/// Rasterises SVG text; width and height 0 keep the size the file declares, one of them set
+/// scales to it keeping the aspect.
+SDL_Surface* rasterise(const std::vector<unsigned char>& svg, int width, int height) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* s = width > 0 || height > 0 ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_LoadSVG_RW(rw);
+    SDL_RWclose(rw);  // the SVG loaders leave the stream open
+    return s;
+}
 }  // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path dir)
@@ -34,8 +44,7 @@ SpriteCache::Entry& SpriteCache::entry(const std::string& name) {
     std::filesystem::path file = dir_ / (name + ".svg");
     std::ifstream in(file, std::ios::binary);
     if (in) e.svg.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    SDL_Surface* s = e.svg.empty() ? nullptr
-                                   : IMG_LoadSVG_RW(SDL_RWFromConstMem(e.svg.data(), static_cast<int>(e.svg.size())));
+    SDL_Surface* s = e.svg.empty() ? nullptr : rasterise(e.svg, 0, 0);
     if (!s) {
         e.missing = true;
         engine::log("sprite: '", name, "' ", e.svg.empty() ? "not found at " : "does not load from ", file.string(),
@@ -62,8 +71,7 @@ AtlasRegion SpriteCache::get(const std::string& name, float shown_px) {
     for (auto& [size, region] : e.rasters)
         if (size == b) return region;
     bool wide = e.width >= e.height;
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(e.svg.data(), static_cast<int>(e.svg.size())),
-                                         wide ? b : 0, wide ? 0 : b);
+    SDL_Surface* s = rasterise(e.svg, wide ? b : 0, wide ? 0 : b);
     if (!s) return {};
     if (before_change) before_change();
     AtlasRegion r = atlas_.add(s);
@@ -74,8 +82,7 @@ AtlasRegion SpriteCache::get(const std::string& name, float shown_px) {
         full_reported_ = true;
         atlas_.clear();
         for (auto& [n, other] : entries_) other.rasters.clear();
-        s = IMG_LoadSizedSVG_RW(SDL_RWFromConstMem(e.svg.data(), static_cast<int>(e.svg.size())), wide ? b : 0,
-                                wide ? 0 : b);
+        s = rasterise(e.svg, wide ? b : 0, wide ? 0 : b);
         if (!s) return {};
         r = atlas_.add(s);
         SDL_FreeSurface(s);

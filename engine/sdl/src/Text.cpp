@@ -13,7 +13,9 @@ namespace engine_sdl {
 
 // ---- Font lookup -----------------------------------------------------------------------------
 
-FontFile find_cjk_font() {
+namespace {
+
+FontFile look_up_cjk_font() {
     FontFile out;
     if (FcInit()) {
         FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("sans:lang=zh-cn"));
@@ -37,6 +39,7 @@ FontFile find_cjk_font() {
             }
             FcPatternDestroy(pat);
         }
+        FcFini();  // the answer is kept; fontconfig's caches are not needed any more
     }
     if (out.path.empty()) {
         for (const char* p : {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
@@ -50,6 +53,13 @@ FontFile find_cjk_font() {
         }
     }
     return out;
+}
+
+}  // namespace
+
+FontFile find_cjk_font() {
+    static const FontFile found = look_up_cjk_font();
+    return found;
 }
 
 // ---- Line breaking ---------------------------------------------------------------------------

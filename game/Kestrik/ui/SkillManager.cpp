@@ -129,7 +129,7 @@ void SkillManager::addGameSkillList(const SkillAll& t_data) {
     for (SkillAll& s : game_skill_list) {
         if (s.sk_index == t_data.sk_index) {
             s = t_data;
-            replaced = false;
+            replaced = true;
         }
     }
     if (!replaced) game_skill_list.push_back(t_data);
