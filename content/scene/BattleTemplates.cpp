@@ -268,7 +268,7 @@ void buildItem(Node& root, const Clips& glow) {
     circle(root, 0.3f, true, BattleLayers::Pickup);
     static const char* const pictures[] = {"pickups/exp_1",   "pickups/exp_10", "pickups/money_1", "pickups/money_10",
                                            "pickups/magnet",  "pickups/bomb",   "pickups/book_en"};
-    static const float sizes[] = {0.5f, 0.65f, 0.5f, 0.65f, 0.7f, 0.7f, 0.7f};
+    static const float sizes[] = {0.55f, 0.7f, 0.55f, 0.75f, 0.8f, 0.8f, 0.8f};
     for (int i = 0; i < 7; ++i) {
         Node& pic = root.add_child("img_item" + std::to_string(i));
         sprite(pic, pictures[i], {sizes[i], sizes[i]}, kOrderPickup);
@@ -277,7 +277,7 @@ void buildItem(Node& root, const Clips& glow) {
         item.img_item.push_back(&pic);
     }
     Node& zh = root.add_child("img_item6_ch");
-    sprite(zh, "pickups/book_zh", {0.7f, 0.7f}, kOrderPickup);
+    sprite(zh, "pickups/book_zh", {0.8f, 0.8f}, kOrderPickup);
     zh.add_component<Armature>().animations = glow;
     zh.set_active(false);
     item.img_item6_ch = &zh;

@@ -44,10 +44,10 @@ Node& star_row(Node& parent, Vec2 pos, float star_size, std::vector<Node*>& fill
 }
 
 // Choice card geometry (canvas pixels).
-constexpr float kCardW = 960, kCardH = 300;
-constexpr float kCardY[3] = {430, 100, -230};
+constexpr float kCardW = 960, kCardH = 330;
+constexpr float kCardY[3] = {445, 95, -255};
 // Owned-skill strip.
-constexpr float kStripW = 960, kStripH = 250, kStripY = -640;
+constexpr float kStripW = 960, kStripH = 250, kStripY = -655;
 constexpr float kIconStep = 235;
 
 BtnSkillSelect& choice_card(Node& screen, int i) {
@@ -55,14 +55,15 @@ BtnSkillSelect& choice_card(Node& screen, int i) {
                                {kCardW, kCardH});
     Node& card = button.node();
     auto& sel = card.add_component<BtnSkillSelect>();
-    ui_image(card, "icon_frame", "ui/panel", {-335, 22}, {210, 210});
-    sel.img_skill = &ui_image(card, "icon", "", {-335, 22}, {180, 180});
-    sel.star_row = &star_row(card, {-335, -112}, 44, sel.img_star);
-    sel.txt_name = &ui_text(card, "name", "", {115, 92}, {650, 72}, 56, Color::white(), TextAlign::Left);
+    ui_image(card, "icon_frame", "ui/panel", {-335, 38}, {196, 196});
+    sel.img_skill = &ui_image(card, "icon", "", {-335, 38}, {168, 168});
+    sel.star_row = &star_row(card, {-335, -90}, 44, sel.img_star);
+    sel.txt_name = &ui_text(card, "name", "", {115, 112}, {650, 70}, 56, Color::white(), TextAlign::Left);
     sel.txt_name->outline = kOutline;
-    sel.txt_info = &ui_text(card, "info", "", {115, 0}, {650, 110}, 40, Color::hex(0xf4ecd8), TextAlign::Left);
+    // Description and trigger line may each take two lines of 40 px text.
+    sel.txt_info = &ui_text(card, "info", "", {115, 26}, {650, 96}, 40, Color::hex(0xf4ecd8), TextAlign::Left);
     sel.txt_info->outline = kOutline;
-    sel.txt_trigger = &ui_text(card, "trigger", "", {115, -98}, {650, 60}, 40, kTrigger, TextAlign::Left);
+    sel.txt_trigger = &ui_text(card, "trigger", "", {115, -74}, {650, 96}, 40, kTrigger, TextAlign::Left);
     sel.txt_trigger->outline = kOutline;
     button.bind([&sel](int) { sel.btnPress(); }, i);
     return sel;
@@ -90,14 +91,13 @@ UI_LevelUp& build_levelup_screen(Scene& scene, Node& canvas) {
     backdrop.stretch = true;
     backdrop.raycast_target = true;
 
-    ui_image(screen, "panel", "ui/panel", {0, 0}, {1040, 1700});
-    ui_image(screen, "glow", "fx/level_up_glow", {0, 735}, {520, 300}, Color{1, 1, 1, 0.85f});
+    ui_image(screen, "panel", "ui/panel", {0, -20}, {1040, 1740});
     local_text(screen, "title", "升级！", "LEVEL UP!", {0, 760}, {900, 110}, 88, Color::hex(0xffe27a));
     local_text(screen, "subtitle", "选择一项技能", "Choose a skill", {0, 660}, {900, 70}, 48, Color::white());
 
     for (int i = 0; i < UI_LevelUp::MAX_CHOICES; ++i) ui.btn_skill_select[static_cast<std::size_t>(i)] = &choice_card(screen, i);
 
-    local_text(screen, "owned_title", "已拥有技能", "Owned skills", {0, -455}, {900, 64}, 48, Color::hex(0xffe27a));
+    local_text(screen, "owned_title", "已拥有技能", "Owned skills", {0, -480}, {900, 64}, 48, Color::hex(0xffe27a));
     Node& strip = ui_node(screen, "owned", {0, kStripY}, {kStripW, kStripH});
     ui_image(strip, "bg", "", {0, 0}, {kStripW, kStripH}, Color{0, 0, 0, 0.28f});
     auto& scroll = strip.add_component<ScrollView>();

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "engine/Scene.h"
@@ -365,6 +367,41 @@ private:
     std::size_t mask_ = 0;
 };
 
+// Key -> value table for the solid contacts' accumulated pushes, rebuilt every step.
+class KeyMap {
+public:
+    void reset(std::size_t expected) {
+        std::size_t n = 64;
+        while (n < expected * 2) n <<= 1;
+        keys_.assign(n, 0);
+        vals_.resize(n);
+        mask_ = n - 1;
+    }
+    void put(std::uint64_t k, float v) {
+        std::size_t i = slot(k);
+        while (keys_[i] != 0 && keys_[i] != k) i = (i + 1) & mask_;
+        keys_[i] = k;
+        vals_[i] = v;
+    }
+    float get(std::uint64_t k) const {
+        if (keys_.empty()) return 0;
+        for (std::size_t i = slot(k); keys_[i] != 0; i = (i + 1) & mask_)
+            if (keys_[i] == k) return vals_[i];
+        return 0;
+    }
+
+private:
+    std::size_t slot(std::uint64_t k) const {
+        k ^= k >> 33;
+        k *= 0xff51afd7ed558ccdull;
+        k ^= k >> 33;
+        return static_cast<std::size_t>(k) & mask_;
+    }
+    std::vector<std::uint64_t> keys_;
+    std::vector<float> vals_;
+    std::size_t mask_ = 0;
+};
+
 // World maps of parent nodes, valid while no transform changes (one phase of a step).
 // Most colliders share a few layer nodes as parents, so each chain is walked once.
 class TransformCache {
@@ -466,6 +503,15 @@ struct PhysicsWorld::Impl {
     struct Pair {
         std::uint32_t a, b;  // k indices
     };
+    // A solid contact kept for the next step, which stops bodies moving into it.
+    struct Contact {
+        std::uint64_t key;
+        const Body* body_a;  // compared, never followed: the slot may have been reused
+        const Body* body_b;
+        std::uint32_t slot_a, slot_b;  // body slots or kNone
+        Vec2 n;                        // from a to b
+        float lambda;                  // accumulated push along n, in world units per step
+    };
     enum class EventKind : std::uint8_t { TriggerBegin, TriggerStay, CollisionStay };
     struct Event {
         Node* node_a;
@@ -506,6 +552,8 @@ struct PhysicsWorld::Impl {
     std::vector<Proxy> cell_entries;
     std::vector<Pair> trig_pairs, solid_pairs;
     KeySet prev_keys, cur_keys;
+    std::vector<Contact> contacts, next_contacts;
+    KeyMap contact_push;
     std::vector<Event> events;
     float query_margin = 0;  // how far separation moved shapes after the grid was built
 
@@ -522,6 +570,7 @@ struct PhysicsWorld::Impl {
     void test(const Proxy& a, const Proxy& b, PhysicsStats& st);
     void build_grid();
     void find_pairs(PhysicsStats& st);
+    void block_moves();
     void separate();
 };
 
@@ -666,8 +715,50 @@ void PhysicsWorld::Impl::find_pairs(PhysicsStats& st) {
     }
 }
 
+// Sequential pushes over the last step's solid contacts, applied to this step's moves before
+// they happen: a body walking into a crowd stops at it instead of sinking in. The pushes are
+// warm-started from the previous step, so the pressure of a deep crowd carries through to the
+// hero within a few steps rather than compressing it.
+void PhysicsWorld::Impl::block_moves() {
+    if (getenv("NOBLOCK")) return;
+    const auto movable = [&](std::uint32_t slot, const Body* b) -> BodySlot* {
+        if (slot == kNone || bodies[slot].b != b || !bodies[slot].prepared) return nullptr;
+        return &bodies[slot];
+    };
+    for (Contact& c : contacts) {
+        BodySlot* a = movable(c.slot_a, c.body_a);
+        BodySlot* b = movable(c.slot_b, c.body_b);
+        const float wa = a ? a->inv_mass : 0, wb = b ? b->inv_mass : 0;
+        if (wa + wb <= 0) {
+            c.lambda = 0;
+            continue;
+        }
+        if (a) a->disp -= c.n * (c.lambda * wa / (wa + wb));
+        if (b) b->disp += c.n * (c.lambda * wb / (wa + wb));
+    }
+    for (int it = 0; it < iterations; ++it)
+        for (Contact& c : contacts) {
+            BodySlot* a = movable(c.slot_a, c.body_a);
+            BodySlot* b = movable(c.slot_b, c.body_b);
+            const float wa = a ? a->inv_mass : 0, wb = b ? b->inv_mass : 0;
+            if (wa + wb <= 0) continue;
+            const Vec2 ma = a ? a->disp : Vec2{}, mb = b ? b->disp : Vec2{};
+            const float approach = -dot(mb - ma, c.n);  // > 0: closing in
+            const float next = std::max(0.0f, c.lambda + approach);
+            const float dl = next - c.lambda;
+            c.lambda = next;
+            if (a) a->disp -= c.n * (dl * wa / (wa + wb));
+            if (b) b->disp += c.n * (dl * wb / (wa + wb));
+        }
+    contact_push.reset(contacts.size());
+    for (const Contact& c : contacts) contact_push.put(c.key, c.lambda);
+    if (getenv("DBG")) { static int t = 0; if (++t % 200 == 0) { double sl = 0, sm = 0; int nb = 0; for (auto& c : contacts) sl += c.lambda; for (auto& b : bodies) if (b.prepared) { sm += b.disp.length(); ++nb; }
+        fprintf(stderr, "contacts %zu mean lambda %.4f mean move after %.4f\n", contacts.size(), sl / std::max<size_t>(1, contacts.size()), sm / std::max(1, nb)); } }
+}
+
 void PhysicsWorld::Impl::separate() {
-    for (int it = 0; it < iterations; ++it) {
+    next_contacts.clear();
+    for (int it = 0; it < std::max(iterations, 1); ++it) {
         for (const Pair& p : solid_pairs) {
             const std::uint32_t ba = proxies[p.a].body, bb = proxies[p.b].body;
             const float wa = ba == kNone ? 0 : bodies[ba].inv_mass;
@@ -689,12 +780,18 @@ void PhysicsWorld::Impl::separate() {
                 mb.center += db;
                 hit = shapes_overlap(ma, mb, &n, &d);
             }
-            if (!hit || d <= 0) continue;
-            const Vec2 push = n * (d / wsum);
+            if (it == 0 && hit) {
+                const std::uint64_t key = pair_key(items[p.a].serial, items[p.b].serial);
+                next_contacts.push_back({key, ba == kNone ? nullptr : bodies[ba].b, bb == kNone ? nullptr : bodies[bb].b,
+                                         ba, bb, n, contact_push.get(key)});
+            }
+            if (iterations == 0 || !hit || d <= PhysicsWorld::kContactSlop) continue;
+            const Vec2 push = n * ((d - PhysicsWorld::kContactSlop) / wsum);
             if (wa > 0) bodies[ba].disp -= push * wa;
             if (wb > 0) bodies[bb].disp += push * wb;
         }
     }
+    std::swap(contacts, next_contacts);
 }
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -820,11 +917,18 @@ void PhysicsWorld::step(float dt) {
             bs.has_parent = false;
         }
         bs.prepared = true;
-        if (move.x != 0 || move.y != 0) {
-            const Vec2 l = bs.has_parent ? bs.parent_inv.apply_dir(move) : move;
-            const Vec3 lp = n.local_position();
-            n.set_local_position({lp.x + l.x, lp.y + l.y, lp.z});
-        }
+        bs.disp = move;
+    }
+    w.block_moves();
+    for (auto& bs : w.bodies) {
+        if (!bs.prepared) continue;
+        const Vec2 move = bs.disp;
+        bs.disp = {};
+        if (move.x == 0 && move.y == 0) continue;
+        Node& n = bs.b->node();
+        const Vec2 l = bs.has_parent ? bs.parent_inv.apply_dir(move) : move;
+        const Vec3 lp = n.local_position();
+        n.set_local_position({lp.x + l.x, lp.y + l.y, lp.z});
     }
 
     stats_.ms_bodies = ms_since(clock);

@@ -164,6 +164,7 @@ void ScriptRunner::tick(Scene& scene, float dt) {
                 if (!n) fail(c, "no node at '" + c.path + "'");
                 Text* t = n->get_component<Text>();
                 if (!t) fail(c, "node '" + c.path + "' has no text");
+                if (!n->active_in_hierarchy()) fail(c, "text '" + c.path + "' is hidden");
                 if (t->text != c.text) fail(c, "text of '" + c.path + "' is '" + t->text + "', expected '" + c.text + "'");
                 ++pc_;
                 break;

@@ -7,6 +7,8 @@
 // Pairs are considered only when at least one side has a body; two colliders of one body never
 // touch each other. A solid pair (neither a trigger) is separated along the contact normal:
 // a collider without a body (a wall) does not move; two bodies share the push by inverse mass.
+// Bodies also remember last step's solid contacts and do not move further into them (the push
+// that held them is carried over), so a crowd packs around the hero instead of compressing.
 //
 // Event rules, per step:
 //   - trigger pair starts touching: on_trigger_enter, then on_trigger_stay in the same step;
@@ -106,6 +108,10 @@ struct PhysicsStats {
 
 class PhysicsWorld {
 public:
+    /// Separation leaves solids overlapping by this much, so that bodies resting against each
+    /// other (or a wall) keep touching and keep reporting solid stay.
+    static constexpr float kContactSlop = 0.002f;
+
     PhysicsWorld();
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;

@@ -5,7 +5,7 @@
 //   key <name> <seconds>          hold a key: up down left right w a s d escape space enter
 //   wait <seconds>                let the game run
 //   shot <file.png>               save a screenshot
-//   expect-text <node path> <text>  the Text on that node reads exactly <text>
+//   expect-text <node path> <text>  the Text on that node is shown and reads exactly <text>
 //   quit                          stop the app
 // Blank lines and lines starting with '#' are ignored. Node paths are slash-separated names
 // from the scene root.
