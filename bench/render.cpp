@@ -96,6 +96,30 @@ double median(std::vector<double> v) {
 
 using GlFinish = void (*)();
 
+/// The batcher's own share: corners, texture coordinates and colours of every sprite, no SDL.
+double build_only_ms(const std::vector<AtlasRegion>& regions, std::vector<Sprite> sprites, int frames) {
+    QuadBatch batch(nullptr);
+    std::vector<double> t;
+    for (int f = 0; f < frames + 5; ++f) {
+        Uint64 t0 = SDL_GetPerformanceCounter();
+        for (Sprite& s : sprites) {
+            s.angle += s.spin;
+            const AtlasRegion& r = regions[static_cast<std::size_t>(s.kind)];
+            SDL_FPoint corners[4];
+            engine_sdl::rotated_rect(s.x, s.y, s.size, s.size, s.angle, corners);
+            float u0 = r.u0, u1 = r.u1, v0 = r.v0, v1 = r.v1;
+            if (s.flip_x) std::swap(u0, u1);
+            if (s.flip_y) std::swap(v0, v1);
+            batch.quad(corners, u0, v0, u1, v1, s.tint);
+        }
+        double ms = ms_since(t0);
+        if (batch.queued_vertices() != sprites.size() * 4) std::abort();
+        batch.discard();
+        if (f >= 5) t.push_back(ms);
+    }
+    return median(t);
+}
+
 Figures run(SDL_Renderer* ren, Atlas& atlas, const std::vector<AtlasRegion>& regions, std::vector<Sprite> sprites,
             bool batched, int frames, GlFinish gl_finish) {
     QuadBatch batch(ren);
@@ -202,10 +226,11 @@ int main(int argc, char** argv) {
                 kKinds, kSpriteTexels, frames);
     std::printf("  queued: built and handed to SDL; submitted: flushed to the driver (llvmpipe runs its vertex\n"
                 "  stage inside that call); finished: the frame drawn (glFinish)\n");
-    std::printf("%-9s %7s | %-26s | %-26s | %s\n", "renderer", "sprites", "RenderCopyEx per sprite",
-                "batched RenderGeometry", "pages, calls");
-    std::printf("%-9s %7s | %8s %8s %8s | %8s %8s %8s |\n", "", "", "queued", "submit", "finished", "queued", "submit",
-                "finished");
+    std::printf("  build: the batcher's own vertex work alone, no SDL call\n");
+    std::printf("%-9s %7s | %-26s | %-26s | %-6s | %s\n", "renderer", "sprites", "RenderCopyEx per sprite",
+                "batched RenderGeometry", "", "pages, calls");
+    std::printf("%-9s %7s | %8s %8s %8s | %8s %8s %8s | %6s |\n", "", "", "queued", "submit", "finished", "queued",
+                "submit", "finished", "build");
     for (const std::string& name : drivers) {
         SDL_Window* win = SDL_CreateWindow("render", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWindowW,
                                            kWindowH, name == "opengl" ? SDL_WINDOW_OPENGL : 0);
@@ -240,8 +265,9 @@ int main(int argc, char** argv) {
                 std::vector<Sprite> sprites = make_sprites(n, regions);
                 Figures ex = run(ren, atlas, regions, sprites, false, frames, gl_finish);
                 Figures ba = run(ren, atlas, regions, sprites, true, frames, gl_finish);
-                std::printf("%-9s %7d | %8.3f %8.3f %8.3f | %8.3f %8.3f %8.3f | %d, %d\n", name.c_str(), n,
-                            ex.queued_ms, ex.submit_ms, ex.frame_ms, ba.queued_ms, ba.submit_ms, ba.frame_ms,
+                double build = build_only_ms(regions, sprites, frames);
+                std::printf("%-9s %7d | %8.3f %8.3f %8.3f | %8.3f %8.3f %8.3f | %6.3f | %d, %d\n", name.c_str(),
+                            n, ex.queued_ms, ex.submit_ms, ex.frame_ms, ba.queued_ms, ba.submit_ms, ba.frame_ms, build,
                             atlas.page_count(), ba.calls);
                 std::fflush(stdout);
             }

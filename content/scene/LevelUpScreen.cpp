@@ -38,7 +38,8 @@ Node& star_row(Node& parent, Vec2 pos, float star_size, std::vector<Node*>& fill
     for (int k = 0; k < 4; ++k) {
         const Vec2 at{(static_cast<float>(k) - 1.5f) * step, 0};
         ui_image(row, "frame_" + std::to_string(k), "ui/star_empty", at, {star_size, star_size});
-        filled.push_back(&ui_image(row, "star_" + std::to_string(k), "ui/star", at, {star_size, star_size}).node());
+        filled.push_back(
+            &ui_image(row, "star_" + std::to_string(k), "ui/star", at, {star_size, star_size}).node());
     }
     return row;
 }
@@ -51,8 +52,8 @@ constexpr float kStripW = 960, kStripH = 250, kStripY = -655;
 constexpr float kIconStep = 235;
 
 BtnSkillSelect& choice_card(Node& screen, int i) {
-    Button& button = ui_button(screen, "choice_" + std::to_string(i), "ui/button_secondary", "", {0, kCardY[i]},
-                               {kCardW, kCardH});
+    Button& button = ui_button(screen, "choice_" + std::to_string(i), "ui/button_secondary", "",
+                               {0, kCardY[i]}, {kCardW, kCardH});
     Node& card = button.node();
     auto& sel = card.add_component<BtnSkillSelect>();
     ui_image(card, "icon_frame", "ui/panel", {-335, 38}, {196, 196});
@@ -61,7 +62,8 @@ BtnSkillSelect& choice_card(Node& screen, int i) {
     sel.txt_name = &ui_text(card, "name", "", {115, 112}, {650, 70}, 56, Color::white(), TextAlign::Left);
     sel.txt_name->outline = kOutline;
     // Description and trigger line may each take two lines of 40 px text.
-    sel.txt_info = &ui_text(card, "info", "", {115, 26}, {650, 96}, 40, Color::hex(0xf4ecd8), TextAlign::Left);
+    sel.txt_info =
+        &ui_text(card, "info", "", {115, 26}, {650, 96}, 40, Color::hex(0xf4ecd8), TextAlign::Left);
     sel.txt_info->outline = kOutline;
     sel.txt_trigger = &ui_text(card, "trigger", "", {115, -74}, {650, 96}, 40, kTrigger, TextAlign::Left);
     sel.txt_trigger->outline = kOutline;
@@ -87,7 +89,8 @@ UI_LevelUp& build_levelup_screen(Scene& scene, Node& canvas) {
     auto& ui = screen.add_component<UI_LevelUp>();
 
     // Dim the battle and catch every touch that misses the cards, so the joystick stays put.
-    Image& backdrop = ui_image(screen, "backdrop", "", {0, 0}, {kCanvasWidth, kCanvasHeight}, Color{0.05f, 0.04f, 0.1f, 0.72f});
+    Image& backdrop = ui_image(screen, "backdrop", "", {0, 0}, {kCanvasWidth, kCanvasHeight},
+                               Color{0.05f, 0.04f, 0.1f, 0.72f});
     backdrop.stretch = true;
     backdrop.raycast_target = true;
 
@@ -95,9 +98,11 @@ UI_LevelUp& build_levelup_screen(Scene& scene, Node& canvas) {
     local_text(screen, "title", "升级！", "LEVEL UP!", {0, 760}, {900, 110}, 88, Color::hex(0xffe27a));
     local_text(screen, "subtitle", "选择一项技能", "Choose a skill", {0, 660}, {900, 70}, 48, Color::white());
 
-    for (int i = 0; i < UI_LevelUp::MAX_CHOICES; ++i) ui.btn_skill_select[static_cast<std::size_t>(i)] = &choice_card(screen, i);
+    for (int i = 0; i < UI_LevelUp::MAX_CHOICES; ++i)
+        ui.btn_skill_select[static_cast<std::size_t>(i)] = &choice_card(screen, i);
 
-    local_text(screen, "owned_title", "已拥有技能", "Owned skills", {0, -480}, {900, 64}, 48, Color::hex(0xffe27a));
+    local_text(screen, "owned_title", "已拥有技能", "Owned skills", {0, -480}, {900, 64}, 48,
+               Color::hex(0xffe27a));
     Node& strip = ui_node(screen, "owned", {0, kStripY}, {kStripW, kStripH});
     ui_image(strip, "bg", "", {0, 0}, {kStripW, kStripH}, Color{0, 0, 0, 0.28f});
     auto& scroll = strip.add_component<ScrollView>();

@@ -19,11 +19,14 @@ void fill_res_manager(ResManager& res) {
     // Attack skills 0 to 3 are the weapons: their slots repeat the weapon art.
     for (int index = 0; index < attack_skills; ++index)
         for (int level = 0; level < ResManager::LEVELS; ++level)
-            res.res_skill_atk.push_back(index < weapon_kinds
-                                            ? res.res_weapon[static_cast<std::size_t>(index * ResManager::LEVELS + level)]
-                                            : "skills/atk_" + std::to_string(index) + "_" + std::to_string(level));
-    for (int index = 0; index < attack_skills; ++index) res.res_skill_atk_advance.push_back("skills/adv_" + std::to_string(index));
-    for (int index = 0; index < base_skills; ++index) res.res_skill_base.push_back("skills/base_" + std::to_string(100 + index));
+            res.res_skill_atk.push_back(
+                index < weapon_kinds
+                    ? res.res_weapon[static_cast<std::size_t>(index * ResManager::LEVELS + level)]
+                    : "skills/atk_" + std::to_string(index) + "_" + std::to_string(level));
+    for (int index = 0; index < attack_skills; ++index)
+        res.res_skill_atk_advance.push_back("skills/adv_" + std::to_string(index));
+    for (int index = 0; index < base_skills; ++index)
+        res.res_skill_base.push_back("skills/base_" + std::to_string(100 + index));
 }
 
 ResManager& build_res_manager(engine::Node& parent) {

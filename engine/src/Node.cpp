@@ -189,20 +189,33 @@ void Node::set_active(bool on) {
 
 // World transform: parent's world affine applied to the local position, rotation and scale.
 Vec3 Node::position() const {
-    if (!parent_) return local_pos_;
-    Vec2 p = parent_->transform_point(local_pos_.xy());
-    return {p.x, p.y, parent_->position().z + local_pos_.z};
+    // One walk up the parents for x, y and z together. Unrotated levels (most of them: layers,
+    // screens, holders) skip the sine and cosine; rotating by 0 would give the same values.
+    Vec2 p = local_pos_.xy();
+    float z = local_pos_.z;
+    for (const Node* n = parent_; n; n = n->parent_) {
+        p = {p.x * n->local_scale_.x, p.y * n->local_scale_.y};
+        if (n->local_rot_ != 0) p = rotate(p, n->local_rot_);
+        p += n->local_pos_.xy();
+        z += n->local_pos_.z;
+    }
+    return {p.x, p.y, z};
 }
 
 Vec2 Node::transform_point(Vec2 local) const {
-    Vec2 p{local.x * local_scale_.x, local.y * local_scale_.y};
-    p = rotate(p, local_rot_) + local_pos_.xy();
-    return parent_ ? parent_->transform_point(p) : p;
+    Vec2 p = local;
+    for (const Node* n = this; n; n = n->parent_) {
+        p = {p.x * n->local_scale_.x, p.y * n->local_scale_.y};
+        if (n->local_rot_ != 0) p = rotate(p, n->local_rot_);
+        p += n->local_pos_.xy();
+    }
+    return p;
 }
 
 Vec2 Node::inverse_transform_point(Vec2 world) const {
     Vec2 p = parent_ ? parent_->inverse_transform_point(world) : world;
-    p = rotate(p - local_pos_.xy(), -local_rot_);
+    p = p - local_pos_.xy();
+    if (local_rot_ != 0) p = rotate(p, -local_rot_);
     return {local_scale_.x != 0 ? p.x / local_scale_.x : 0, local_scale_.y != 0 ? p.y / local_scale_.y : 0};
 }
 

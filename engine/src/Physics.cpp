@@ -4,8 +4,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 #include "engine/Scene.h"
@@ -438,6 +436,38 @@ struct Proxy {
     std::uint8_t flags;
 };
 constexpr std::uint8_t kTriggerFlag = 1, kCircleFlag = 2, kOversizeFlag = 4;
+// Solids this close count as contacts for the next step's moves (not for callbacks), so that the
+// push holding a crowd together survives a step in which two bodies end a hair apart.
+constexpr float kSpeculative = 0.05f;
+
+// Signed gap between two solid shapes (negative: overlap) and the normal from a to b, when the
+// gap is at most `margin`; boxes against boxes only report actual overlap.
+bool solid_gap(const Collider::WorldShape& a, Vec2 da, const Collider::WorldShape& b, Vec2 db, float margin, Vec2* n,
+               float* gap) {
+    if (a.type == ShapeType::Circle && b.type == ShapeType::Circle) {
+        float depth;
+        if (!circle_circle(a.center + da, a.radius + margin, b.center + db, b.radius, n, &depth)) return false;
+        *gap = margin - depth;
+        return true;
+    }
+    Collider::WorldShape ma = a, mb = b;
+    ma.center += da;
+    mb.center += db;
+    float grown = 0;
+    if (ma.type != ShapeType::Box) {
+        ma.radius += margin;
+        ma.half.x = ma.type == ShapeType::Capsule ? ma.radius : ma.half.x;
+        grown = margin;
+    } else if (mb.type != ShapeType::Box) {
+        mb.radius += margin;
+        mb.half.x = mb.type == ShapeType::Capsule ? mb.radius : mb.half.x;
+        grown = margin;
+    }
+    float depth;
+    if (!shapes_overlap(ma, mb, n, &depth)) return false;
+    *gap = grown - depth;
+    return true;
+}
 
 using StepClock = std::chrono::steady_clock;
 inline float ms_since(StepClock::time_point& t) {
@@ -510,6 +540,7 @@ struct PhysicsWorld::Impl {
         const Body* body_b;
         std::uint32_t slot_a, slot_b;  // body slots or kNone
         Vec2 n;                        // from a to b
+        float gap;                     // free distance along n at the end of the step
         float lambda;                  // accumulated push along n, in world units per step
     };
     enum class EventKind : std::uint8_t { TriggerBegin, TriggerStay, CollisionStay };
@@ -550,9 +581,21 @@ struct PhysicsWorld::Impl {
     std::uint32_t group_mask[kMaxLayers] = {};  // group -> groups it pairs with
     std::vector<std::uint32_t> cell_start;   // by cell * groups + group
     std::vector<Proxy> cell_entries;
-    std::vector<Pair> trig_pairs, solid_pairs;
+    std::vector<Pair> trig_pairs, solid_pairs;  // solid: touching ones
+    std::vector<Pair> near_pairs;               // solids within kSpeculative, touching or not
     KeySet prev_keys, cur_keys;
     std::vector<Contact> contacts, next_contacts;
+    struct Row {
+        std::uint32_t a, b;  // indices into moves
+        float fa, fb;        // shares of a push
+        Vec2 n;
+        float gap;
+        float lambda;
+        std::uint32_t contact;
+    };
+    std::vector<Row> rows;
+    std::vector<Vec2> moves;
+    int contact_iterations = 16;
     KeyMap contact_push;
     std::vector<Event> events;
     float query_margin = 0;  // how far separation moved shapes after the grid was built
@@ -576,17 +619,37 @@ struct PhysicsWorld::Impl {
 
 void PhysicsWorld::Impl::test(const Proxy& a, const Proxy& b, PhysicsStats& st) {
     ++st.candidate_pairs;
+    if (!((a.flags | b.flags) & kTriggerFlag)) {
+        bool touching, near;
+        if (a.flags & b.flags & kCircleFlag) {
+            const float dx = b.x - a.x, dy = b.y - a.y, rs = a.ex + b.ex - kSpeculative;  // proxies are grown
+            const float d2 = dx * dx + dy * dy;
+            touching = d2 <= rs * rs;
+            near = d2 <= (rs + kSpeculative) * (rs + kSpeculative);
+        } else {
+            Vec2 n;
+            float gap = 0;
+            near = solid_gap(shapes[a.k], {}, shapes[b.k], {}, kSpeculative, &n, &gap);
+            touching = near && shapes_overlap(shapes[a.k], shapes[b.k], nullptr, nullptr);
+        }
+        if (near) near_pairs.push_back({a.k, b.k});
+        if (!touching) return;
+        ++st.touching_pairs;
+        solid_pairs.push_back({a.k, b.k});
+        return;
+    }
     bool hit;
     if (a.flags & b.flags & kCircleFlag) {
-        const float dx = b.x - a.x, dy = b.y - a.y, rs = a.ex + b.ex;
+        // Take off the room a solid proxy carries for near contacts.
+        const float grown = ((a.flags & kTriggerFlag) ? 0 : 0.5f * kSpeculative) + ((b.flags & kTriggerFlag) ? 0 : 0.5f * kSpeculative);
+        const float dx = b.x - a.x, dy = b.y - a.y, rs = a.ex + b.ex - grown;
         hit = dx * dx + dy * dy <= rs * rs;
     } else {
         hit = shapes_overlap(shapes[a.k], shapes[b.k], nullptr, nullptr);
     }
     if (!hit) return;
     ++st.touching_pairs;
-    if ((a.flags | b.flags) & kTriggerFlag) trig_pairs.push_back({a.k, b.k});
-    else solid_pairs.push_back({a.k, b.k});
+    trig_pairs.push_back({a.k, b.k});
 }
 
 void PhysicsWorld::Impl::build_grid() {
@@ -720,45 +783,50 @@ void PhysicsWorld::Impl::find_pairs(PhysicsStats& st) {
 // warm-started from the previous step, so the pressure of a deep crowd carries through to the
 // hero within a few steps rather than compressing it.
 void PhysicsWorld::Impl::block_moves() {
-    if (getenv("NOBLOCK")) return;
-    const auto movable = [&](std::uint32_t slot, const Body* b) -> BodySlot* {
-        if (slot == kNone || bodies[slot].b != b || !bodies[slot].prepared) return nullptr;
-        return &bodies[slot];
-    };
-    for (Contact& c : contacts) {
-        BodySlot* a = movable(c.slot_a, c.body_a);
-        BodySlot* b = movable(c.slot_b, c.body_b);
-        const float wa = a ? a->inv_mass : 0, wb = b ? b->inv_mass : 0;
+    // Rows over a flat array of moves; bodies that cannot move write into a sink at the end.
+    const auto sink = static_cast<std::uint32_t>(bodies.size());
+    moves.resize(bodies.size() + 1);
+    for (std::size_t i = 0; i < bodies.size(); ++i) moves[i] = bodies[i].disp;
+    moves[sink] = {};
+    rows.clear();
+    for (std::uint32_t ci = 0; ci < contacts.size(); ++ci) {
+        Contact& c = contacts[ci];
+        const auto index = [&](std::uint32_t slot, const Body* b, float& w) {
+            if (slot == kNone || bodies[slot].b != b || !bodies[slot].prepared || bodies[slot].inv_mass <= 0) {
+                w = 0;
+                return sink;
+            }
+            w = bodies[slot].inv_mass;
+            return slot;
+        };
+        float wa, wb;
+        const std::uint32_t ia = index(c.slot_a, c.body_a, wa), ib = index(c.slot_b, c.body_b, wb);
         if (wa + wb <= 0) {
             c.lambda = 0;
             continue;
         }
-        if (a) a->disp -= c.n * (c.lambda * wa / (wa + wb));
-        if (b) b->disp += c.n * (c.lambda * wb / (wa + wb));
+        const Row r{ia, ib, wa / (wa + wb), wb / (wa + wb), c.n, std::max(c.gap, 0.0f), c.lambda, ci};
+        moves[ia] -= r.n * (r.lambda * r.fa);
+        moves[ib] += r.n * (r.lambda * r.fb);
+        rows.push_back(r);
     }
-    for (int it = 0; it < iterations; ++it)
-        for (Contact& c : contacts) {
-            BodySlot* a = movable(c.slot_a, c.body_a);
-            BodySlot* b = movable(c.slot_b, c.body_b);
-            const float wa = a ? a->inv_mass : 0, wb = b ? b->inv_mass : 0;
-            if (wa + wb <= 0) continue;
-            const Vec2 ma = a ? a->disp : Vec2{}, mb = b ? b->disp : Vec2{};
-            const float approach = -dot(mb - ma, c.n);  // > 0: closing in
-            const float next = std::max(0.0f, c.lambda + approach);
-            const float dl = next - c.lambda;
-            c.lambda = next;
-            if (a) a->disp -= c.n * (dl * wa / (wa + wb));
-            if (b) b->disp += c.n * (dl * wb / (wa + wb));
+    for (int it = 0; it < contact_iterations; ++it)
+        for (Row& r : rows) {
+            const Vec2 rel = moves[r.b] - moves[r.a];
+            const float approach = -(rel.x * r.n.x + rel.y * r.n.y) - r.gap;  // > 0: closing past the gap
+            const float next = std::max(0.0f, r.lambda + approach);
+            const float dl = next - r.lambda;
+            r.lambda = next;
+            moves[r.a] -= r.n * (dl * r.fa);
+            moves[r.b] += r.n * (dl * r.fb);
         }
-    contact_push.reset(contacts.size());
-    for (const Contact& c : contacts) contact_push.put(c.key, c.lambda);
-    if (getenv("DBG")) { static int t = 0; if (++t % 200 == 0) { double sl = 0, sm = 0; int nb = 0; for (auto& c : contacts) sl += c.lambda; for (auto& b : bodies) if (b.prepared) { sm += b.disp.length(); ++nb; }
-        fprintf(stderr, "contacts %zu mean lambda %.4f mean move after %.4f\n", contacts.size(), sl / std::max<size_t>(1, contacts.size()), sm / std::max(1, nb)); } }
+    for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i].disp = moves[i];
+    contact_push.reset(rows.size());
+    for (const Row& r : rows) contact_push.put(contacts[r.contact].key, r.lambda);
 }
 
 void PhysicsWorld::Impl::separate() {
-    next_contacts.clear();
-    for (int it = 0; it < std::max(iterations, 1); ++it) {
+    for (int it = 0; it < iterations; ++it) {
         for (const Pair& p : solid_pairs) {
             const std::uint32_t ba = proxies[p.a].body, bb = proxies[p.b].body;
             const float wa = ba == kNone ? 0 : bodies[ba].inv_mass;
@@ -780,16 +848,26 @@ void PhysicsWorld::Impl::separate() {
                 mb.center += db;
                 hit = shapes_overlap(ma, mb, &n, &d);
             }
-            if (it == 0 && hit) {
-                const std::uint64_t key = pair_key(items[p.a].serial, items[p.b].serial);
-                next_contacts.push_back({key, ba == kNone ? nullptr : bodies[ba].b, bb == kNone ? nullptr : bodies[bb].b,
-                                         ba, bb, n, contact_push.get(key)});
-            }
-            if (iterations == 0 || !hit || d <= PhysicsWorld::kContactSlop) continue;
+            if (!hit || d <= PhysicsWorld::kContactSlop) continue;
             const Vec2 push = n * ((d - PhysicsWorld::kContactSlop) / wsum);
             if (wa > 0) bodies[ba].disp -= push * wa;
             if (wb > 0) bodies[bb].disp += push * wb;
         }
+    }
+    // Contacts for the next step, where the bodies now stand.
+    next_contacts.clear();
+    for (const Pair& p : near_pairs) {
+        const std::uint32_t ba = proxies[p.a].body, bb = proxies[p.b].body;
+        const bool ma = ba != kNone && bodies[ba].inv_mass > 0, mb = bb != kNone && bodies[bb].inv_mass > 0;
+        if (!ma && !mb) continue;
+        Vec2 n;
+        float gap;
+        if (!solid_gap(shapes[p.a], ba == kNone ? Vec2{} : bodies[ba].disp, shapes[p.b],
+                       bb == kNone ? Vec2{} : bodies[bb].disp, kSpeculative, &n, &gap))
+            continue;
+        const std::uint64_t key = pair_key(items[p.a].serial, items[p.b].serial);
+        next_contacts.push_back({key, ba == kNone ? nullptr : bodies[ba].b, bb == kNone ? nullptr : bodies[bb].b, ba, bb,
+                                 n, gap, contact_push.get(key)});
     }
     std::swap(contacts, next_contacts);
 }
@@ -805,6 +883,7 @@ void PhysicsWorld::set_cell_size(float s) {
 }
 float PhysicsWorld::cell_size() const { return impl_->cell; }
 void PhysicsWorld::set_solver_iterations(int n) { impl_->iterations = std::max(0, n); }
+void PhysicsWorld::set_contact_iterations(int n) { impl_->contact_iterations = std::max(0, n); }
 
 void PhysicsWorld::set_layers_collide(std::uint8_t a, std::uint8_t b, bool collide) {
     if (a >= kMaxLayers || b >= kMaxLayers) return;
@@ -977,6 +1056,10 @@ void PhysicsWorld::step(float dt) {
             p.ex = (s.aabb_max.x - s.aabb_min.x) * 0.5f * (1 + 1e-5f) + 1e-6f;
             p.ey = (s.aabb_max.y - s.aabb_min.y) * 0.5f * (1 + 1e-5f) + 1e-6f;
         }
+        if (!c->is_trigger) {  // room for near solids; both sides of a solid pair carry half
+            p.ex += kSpeculative * 0.5f;
+            p.ey += kSpeculative * 0.5f;
+        }
         w.proxies.push_back(p);
         Node* bn = body ? &body->node() : nullptr;
         w.items.push_back({si, slot.serial, &n, bn == &n ? nullptr : bn});
@@ -989,6 +1072,7 @@ void PhysicsWorld::step(float dt) {
     // 3. Broad phase and exact tests.
     w.trig_pairs.clear();
     w.solid_pairs.clear();
+    w.near_pairs.clear();
     w.build_grid();
     w.find_pairs(stats_);
 

@@ -58,6 +58,10 @@ void Joystick::set_key_axes(Vec2 a) {
     if (!dragging_) axes_ = a;
 }
 
+void Joystick::awake() { scene().ui().add_joystick(this); }
+
+void Joystick::on_destroy() { scene().ui().remove_joystick(this); }
+
 void Joystick::on_disable() {
     dragging_ = false;
     axes_ = {};
@@ -220,10 +224,14 @@ void UiSystem::process_input(Scene& scene) {
 
     // Keys drive every active joystick's axes.
     Vec2 keys = in.key_axes();
-    std::vector<Joystick*> sticks;
-    scene.root().get_components_in_children(sticks);
-    for (Joystick* j : sticks)
+    for (Joystick* j : joysticks_)
         if (j->is_active_and_enabled()) j->set_key_axes(keys);
 }
+
+void UiSystem::add_joystick(Joystick* j) {
+    if (std::find(joysticks_.begin(), joysticks_.end(), j) == joysticks_.end()) joysticks_.push_back(j);
+}
+
+void UiSystem::remove_joystick(Joystick* j) { std::erase(joysticks_, j); }
 
 }  // namespace engine

@@ -98,7 +98,9 @@ TEST_F(PhysicsTest, SolidsReportStayEveryStepWhileTouching) {
     EXPECT_EQ(rh.count("solid:wall"), 5);
     EXPECT_EQ(rw.count("solid:hero"), 5);
     EXPECT_EQ(rh.count("enter:wall"), 0);
-    EXPECT_LE(hero.position().x, 0.0f + 1e-4f);  // held at the wall's face (x = 0.5 - r)
+    // Held at the wall's face (x = 0.5 - r), sunk in by no more than the contact slop.
+    EXPECT_LE(hero.position().x, engine::PhysicsWorld::kContactSlop + 1e-4f);
+    EXPECT_GE(hero.position().x, -1e-4f);
 }
 
 struct FilterCase {
@@ -257,7 +259,7 @@ TEST_F(PhysicsTest, SeparationPushesABodyOutOfAWall) {
     wall.set_local_rotation(90);  // rotated boxes separate along their own axes
     Node& ball = make("ball", {1.2f, 0.1f}, true, false, 0.5f);
     steps(1);
-    EXPECT_NEAR(ball.position().x, 1.5f, 1e-4f);
+    EXPECT_NEAR(ball.position().x, 1.5f - engine::PhysicsWorld::kContactSlop, 1e-4f);
     EXPECT_NEAR(ball.position().y, 0.1f, 1e-4f);
     EXPECT_EQ(wall.position().x, 0.0f) << "a collider without a body never moves";
 }
@@ -266,12 +268,12 @@ TEST_F(PhysicsTest, SeparationSharesThePushByInverseMass) {
     struct Case {
         float mass_a, mass_b;
         bool static_b;
-        float expect_move_a, expect_move_b;  // along x, for an overlap of 0.4
+        float share_a, share_b;  // of the overlap of 0.4 (less the contact slop), along x
     };
     const Case cases[] = {
-        {1, 1, false, -0.2f, 0.2f},
-        {3, 1, false, -0.1f, 0.3f},
-        {1, 1, true, -0.4f, 0.0f},
+        {1, 1, false, 0.5f, 0.5f},
+        {3, 1, false, 0.25f, 0.75f},
+        {1, 1, true, 1.0f, 0.0f},
     };
     for (const auto& cs : cases) {
         SCOPED_TRACE(testing::Message() << cs.mass_a << " vs " << cs.mass_b << (cs.static_b ? " static" : ""));
@@ -286,8 +288,9 @@ TEST_F(PhysicsTest, SeparationSharesThePushByInverseMass) {
         bb.is_static = cs.static_b;
         b.add_component<Collider>().radius = 0.5f;
         s.run_frames(1, kDt);
-        EXPECT_NEAR(a.position().x, cs.expect_move_a, 1e-4f);
-        EXPECT_NEAR(b.position().x, 0.6f + cs.expect_move_b, 1e-4f);
+        const float resolved = 0.4f - engine::PhysicsWorld::kContactSlop;
+        EXPECT_NEAR(a.position().x, -resolved * cs.share_a, 1e-4f);
+        EXPECT_NEAR(b.position().x, 0.6f + resolved * cs.share_b, 1e-4f);
         EXPECT_NEAR(a.position().y, 0, 1e-6f);
     }
 }

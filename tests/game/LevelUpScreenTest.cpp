@@ -188,9 +188,13 @@ TEST_F(LevelUpTest, EnglishPanelShowsEnglishTexts) {
     levelup->show();
     scene->frame(dt);  // the fixed labels pick their language before their first step
     EXPECT_EQ(scene->find("ui/ui_levelup/title")->get_component<engine::Text>()->text, "LEVEL UP!");
-    EXPECT_EQ(choice(0).txt_name->text, "HASTE");
-    EXPECT_EQ(choice(0).txt_info->text, "Attack speed +10%");
-    EXPECT_EQ(choice(0).txt_trigger->text, "Evolves LASER into PRISM LASER");
+    EXPECT_EQ(choice(0).txt_name->text, csv->skill_base_data.get(0, 0));
+    EXPECT_EQ(choice(0).txt_trigger->text, csv->skill_base_data.get(4, 0)) << "no Chinese word before it";
+    const std::string info = csv->skill_base_data.get(2, 0);
+    EXPECT_EQ(choice(0).txt_info->text,
+              info.substr(0, info.find("{0}")) +
+                  SkillManager::formatValue(static_cast<float>(csv->skill_base_data.get_int(3, 0))) +
+                  info.substr(info.find("{0}") + 3));
 }
 
 TEST_F(LevelUpTest, TwoLevelUpsOpenThePanelTwiceOneAfterTheOther) {

@@ -22,7 +22,9 @@
 #include "scene/LevelUpScreen.h"
 #include "scene/ResTables.h"
 
-inline std::filesystem::path skill_content_dir() { return std::filesystem::path(KESTRIK_CONTENT_DIR); }
+inline std::filesystem::path skill_content_dir() {
+    return std::filesystem::path(KESTRIK_CONTENT_DIR);
+}
 
 class SkillSceneTest : public ::testing::Test {
 protected:
@@ -57,8 +59,9 @@ protected:
 
     /// Owns `index` at `level`, as a level-up grant would.
     void own(int index, int level) {
-        skills->addGameSkillList(index >= SkillManager::BASE_SKILL_FIRST ? skills->getSkillBaseData(index, level)
-                                                                         : skills->getSkillAtkData(index, level));
+        skills->addGameSkillList(index >= SkillManager::BASE_SKILL_FIRST
+                                     ? skills->getSkillBaseData(index, level)
+                                     : skills->getSkillAtkData(index, level));
     }
     /// Owns every skill at its cap (attack skills advanced, base skills at 3), except those in
     /// `except`, which stay unowned.

@@ -18,9 +18,10 @@ std::string coded_atk_table() {
     std::string text = "name,info,v0,v1,v2,v3\r\nnames,infos,a,b,c,d";
     for (int i = 0; i < SkillManager::ATK_SKILL_COUNT; ++i)
         for (int l = 0; l < SkillManager::ATK_ROWS_PER_SKILL; ++l) {
-            const std::string tag = l == 5 ? "R" + std::to_string(i) : "S" + std::to_string(i) + "L" + std::to_string(l);
-            text += "\r\n" + tag + ",info " + tag + "," + std::to_string(i * 10 + l) + "," + std::to_string(-i) + "," +
-                    std::to_string(l) + ".25," + std::to_string(i * l);
+            const std::string tag =
+                l == 5 ? "R" + std::to_string(i) : "S" + std::to_string(i) + "L" + std::to_string(l);
+            text += "\r\n" + tag + ",info " + tag + "," + std::to_string(i * 10 + l) + "," +
+                    std::to_string(-i) + "," + std::to_string(l) + ".25," + std::to_string(i * l);
         }
     return text;
 }
@@ -95,42 +96,42 @@ TEST_F(SkillModelTest, TriggerLineOnlyOnFirstOfferAndNeverOnTheHeal) {
     struct Case {
         bool english;
         int index, level;
-        std::string trigger;
+        bool trigger;
     };
-    // The shipped tables: 102 unlocks the shells' advanced form.
     const Case cases[] = {
-        {false, 102, 0, "触发榴弹炮进化为毁灭炮火"},
-        {false, 102, 1, ""},
-        {false, 102, 3, ""},
-        {true, 102, 0, "Evolves HOWITER into DOOMSDAY BARRAGE"},
-        {true, 102, 2, ""},
-        {false, 109, 0, ""},
-        {true, 109, 0, ""},
+        {false, 102, 0, true}, {false, 102, 1, false}, {false, 102, 3, false}, {true, 102, 0, true},
+        {true, 102, 2, false}, {true, 108, 0, true},   {false, 109, 0, false}, {true, 109, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.english ? "en " : "zh ") + std::to_string(c.index) + " level " +
                      std::to_string(c.level));
         build(c.english);
         const SkillAll s = skills->getSkillBaseData(c.index, c.level);
-        EXPECT_EQ(s.skill_trigger, c.trigger);
+        // Chinese names the line with the word for "triggers"; English shows the note alone.
+        const std::string note = csv->skill_base_data.get(4, static_cast<std::size_t>(c.index - 100));
+        const std::string expected = !c.trigger ? "" : c.english ? note : "触发" + note;
+        EXPECT_EQ(s.skill_trigger, expected);
         EXPECT_EQ(s.skill_info.find("color"), std::string::npos) << "no markup in the description";
         EXPECT_EQ(s.skill_info.find("{0}"), std::string::npos);
-        if (!c.trigger.empty()) {
-            EXPECT_EQ(s.full_info(), s.skill_info + "\n" + c.trigger);
+        if (c.trigger) {
+            EXPECT_FALSE(note.empty());
+            EXPECT_EQ(s.full_info(), s.skill_info + "\n" + expected);
         }
     }
 }
 
 TEST(SkillValueFormat, ShortestPlainForm) {
     const std::pair<float, const char*> cases[] = {
-        {10, "10"}, {2.5f, "2.5"}, {0.1f, "0.1"}, {0, "0"}, {-3, "-3"}, {240, "240"}, {1000000, "1000000"}, {1.25f, "1.25"},
+        {10, "10"}, {2.5f, "2.5"}, {0.1f, "0.1"},        {0, "0"},
+        {-3, "-3"}, {240, "240"},  {1000000, "1000000"}, {1.25f, "1.25"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(SkillManager::formatValue(value), text) << value;
 }
 
 TEST_F(SkillModelTest, BrokenTableIsReportedWithFileLineAndColumn) {
     build();
-    csv->skill_atk_data = CsvTable::parse("name,info,v0,v1,v2,v3\r\nh\r\nA,a,1,2,3,4\r\nB,b,1,x,3,4", "broken_atk.csv");
+    csv->skill_atk_data =
+        CsvTable::parse("name,info,v0,v1,v2,v3\r\nh\r\nA,a,1,2,3,4\r\nB,b,1,x,3,4", "broken_atk.csv");
     try {
         skills->getSkillAtkData(0, 1);
         FAIL() << "a word where a number belongs was read";
@@ -206,7 +207,8 @@ TEST_F(SkillModelTest, FreshBattleOffersEverySkillAtLevelZeroShuffledWithoutLoss
     build();
     std::vector<SkillGame> expected;
     for (int i = 0; i < SkillManager::ATK_SKILL_COUNT; ++i) expected.push_back({0, i});
-    for (int i = SkillManager::BASE_SKILL_FIRST; i <= SkillManager::BASE_SKILL_LAST; ++i) expected.push_back({0, i});
+    for (int i = SkillManager::BASE_SKILL_FIRST; i <= SkillManager::BASE_SKILL_LAST; ++i)
+        expected.push_back({0, i});
     bool some_order_differs = false;
     for (int round = 0; round < 5; ++round) {
         skills->makeSkill();
@@ -223,8 +225,8 @@ TEST_F(SkillModelTest, EachOwnedSkillIsOfferedAtItsNextLevelUpToItsCap) {
         int offered;        // -1: not offered
     };
     const Case cases[] = {
-        {0, 0, false, 1}, {0, 2, false, 3}, {0, 3, false, -1}, {0, 3, true, 4}, {0, 4, true, -1},
-        {7, 1, false, 2}, {7, 3, false, -1}, {7, 3, true, 4},
+        {0, 0, false, 1},   {0, 2, false, 3},   {0, 3, false, -1},   {0, 3, true, 4},
+        {0, 4, true, -1},   {7, 1, false, 2},   {7, 3, false, -1},   {7, 3, true, 4},
         {100, 0, false, 1}, {100, 2, false, 3}, {100, 3, false, -1}, {108, 3, false, -1},
     };
     build();
@@ -332,7 +334,8 @@ TEST_F(SkillModelTest, SkillIconsFollowTheSpriteRule) {
 TEST_F(SkillModelTest, EverySpriteInTheTablesIsShipped) {
     build();
     const auto sprites = skill_content_dir() / "sprites";
-    for (const auto* table : {&res->res_weapon, &res->res_skill_atk, &res->res_skill_atk_advance, &res->res_skill_base})
+    for (const auto* table :
+         {&res->res_weapon, &res->res_skill_atk, &res->res_skill_atk_advance, &res->res_skill_base})
         for (const std::string& name : *table)
             EXPECT_TRUE(std::filesystem::exists(sprites / (name + ".svg"))) << name;
     EXPECT_EQ(res->res_weapon.size(), 16u);

@@ -102,7 +102,7 @@ struct PhysicsStats {
     std::size_t trigger_pairs = 0;   // touching, one side a trigger
     std::size_t trigger_begins = 0;  // of those, new this step
     std::size_t solid_pairs = 0;     // touching solids
-    // Where the last step's time went, in milliseconds.
+    // Where the last step's time went, in milliseconds (bodies: moves, blocking and integration).
     float ms_bodies = 0, ms_shapes = 0, ms_broad = 0, ms_separate = 0, ms_events = 0, ms_dispatch = 0;
 };
 
@@ -120,8 +120,11 @@ public:
     /// Grid cell size in world units; pick about twice the common collider size.
     void set_cell_size(float s);
     float cell_size() const;
-    /// Relaxation passes over the solid pairs each step (default 2).
+    /// Relaxation passes over the overlapping solid pairs each step (default 2).
     void set_solver_iterations(int n);
+    /// Passes over last step's solid contacts that stop bodies moving into them (default 16;
+    /// a deep crowd needs more to hold its shape, a few bodies need few).
+    void set_contact_iterations(int n);
     void set_layers_collide(std::uint8_t a, std::uint8_t b, bool collide);
     bool layers_collide(std::uint8_t a, std::uint8_t b) const;
 

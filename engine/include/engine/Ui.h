@@ -112,6 +112,8 @@ public:
     void drag_to(Vec2 canvas_pos);
     void end_drag();
     void set_key_axes(Vec2 axes);
+    void awake() override;
+    void on_destroy() override;
     void on_disable() override;
 
 private:
@@ -148,8 +150,12 @@ public:
     Node* hit_test(Scene& scene, Vec2 canvas_pos) const;
     /// The button that a press at this point would click (the hit widget or a parent), or null.
     Button* button_at(Scene& scene, Vec2 canvas_pos) const;
+    /// Joysticks register here when they wake, so the keys reach them without a walk of the scene.
+    void add_joystick(Joystick* j);
+    void remove_joystick(Joystick* j);
 
 private:
+    std::vector<Joystick*> joysticks_;  // every woken joystick, in waking order
     Button* pressed_ = nullptr;
     NodeRef pressed_node_;
     Joystick* joystick_ = nullptr;

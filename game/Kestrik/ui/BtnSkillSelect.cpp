@@ -27,7 +27,8 @@ void BtnSkillSelect::init(const SkillGame& t_skill) {
         txt_trigger->node().set_active(!skill_data.skill_trigger.empty());
     }
     if (img_skill) {
-        if (const ResManager* res = ResManager::Instance()) img_skill->sprite = res->getSkillSprite(skill_data);
+        if (const ResManager* res = ResManager::Instance())
+            img_skill->sprite = res->getSkillSprite(skill_data);
     }
     ImgGameSkill::dealStars(img_star, star_row, skill_data.sk_index, skill_data.sk_level);
 }

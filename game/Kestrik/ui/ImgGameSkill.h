@@ -26,7 +26,8 @@ public:
 
     /// Star rule shared with the choice buttons: the advanced form (level 4) and the full heal
     /// show no stars at all; any other record shows star i exactly when i <= level.
-    static void dealStars(const std::vector<engine::Node*>& stars, engine::Node* row, int sk_index, int sk_level);
+    static void dealStars(const std::vector<engine::Node*>& stars, engine::Node* row, int sk_index,
+                          int sk_level);
 
 private:
     SkillAll skill_data;

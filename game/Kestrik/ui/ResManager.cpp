@@ -6,7 +6,8 @@
 namespace {
 
 std::string slot(const std::vector<std::string>& table, int index, const char* table_name) {
-    if (index >= 0 && static_cast<std::size_t>(index) < table.size()) return table[static_cast<std::size_t>(index)];
+    if (index >= 0 && static_cast<std::size_t>(index) < table.size())
+        return table[static_cast<std::size_t>(index)];
     engine::log("ResManager: ", table_name, " has no sprite ", index);
     return {};
 }

@@ -29,5 +29,7 @@ struct SkillAll {
 
     bool is_base() const { return sk_index >= 100; }
     /// The description with the trigger line under it, for logs and plain-text readers.
-    std::string full_info() const { return skill_trigger.empty() ? skill_info : skill_info + "\n" + skill_trigger; }
+    std::string full_info() const {
+        return skill_trigger.empty() ? skill_info : skill_info + "\n" + skill_trigger;
+    }
 };

@@ -22,13 +22,17 @@ void replace_all(std::string& text, std::string_view what, std::string_view with
 
 const CsvTable& SkillManager::atkTable() const {
     const CsvManager* csv = CsvManager::Instance();
-    if (!csv) throw std::runtime_error("SkillManager: the skill tables are not loaded (no CsvManager in the scene)");
+    if (!csv)
+        throw std::runtime_error(
+            "SkillManager: the skill tables are not loaded (no CsvManager in the scene)");
     return csv->skill_atk_data;
 }
 
 const CsvTable& SkillManager::baseTable() const {
     const CsvManager* csv = CsvManager::Instance();
-    if (!csv) throw std::runtime_error("SkillManager: the skill tables are not loaded (no CsvManager in the scene)");
+    if (!csv)
+        throw std::runtime_error(
+            "SkillManager: the skill tables are not loaded (no CsvManager in the scene)");
     return csv->skill_base_data;
 }
 
@@ -48,7 +52,8 @@ SkillAll SkillManager::getSkillAtkData(int t_index, int t_level) const {
     data.sk_level = t_level;
     data.skill_name = table.get(0, row);
     data.skill_info = table.get(1, row);
-    for (std::size_t j = 0; j < data.skill_value.size(); ++j) data.skill_value[j] = table.get_float(j + 2, row);
+    for (std::size_t j = 0; j < data.skill_value.size(); ++j)
+        data.skill_value[j] = table.get_float(j + 2, row);
     return data;
 }
 
@@ -65,7 +70,8 @@ SkillAll SkillManager::getSkillBaseData(int t_index, int t_level) const {
     data.skill_info = table.get(2, row);
     replace_all(data.skill_info, "{0}", formatValue(data.skill_value[0]));
     if (t_level == 0 && t_index != BASE_SKILL_HEAL)
-        data.skill_trigger = (AppGame::language_english ? std::string() : std::string("触发")) + table.get(4, row);
+        data.skill_trigger =
+            (AppGame::language_english ? std::string() : std::string("触发")) + table.get(4, row);
     return data;
 }
 

@@ -38,15 +38,15 @@ struct WeaponManager;
 
 class SkillManager : public SingletonComponent<SkillManager> {
 public:
-    static constexpr int ATK_SKILL_COUNT = 9;      // attack skills 0 to 8
-    static constexpr int ATK_ROWS_PER_SKILL = 6;   // data lines per attack skill in its table
-    static constexpr int ATK_MAX_LEVEL = 3;        // the last ordinary level
-    static constexpr int ATK_ADVANCED_LEVEL = 4;   // the advanced form
+    static constexpr int ATK_SKILL_COUNT = 9;     // attack skills 0 to 8
+    static constexpr int ATK_ROWS_PER_SKILL = 6;  // data lines per attack skill in its table
+    static constexpr int ATK_MAX_LEVEL = 3;       // the last ordinary level
+    static constexpr int ATK_ADVANCED_LEVEL = 4;  // the advanced form
     static constexpr int BASE_SKILL_FIRST = 100;
-    static constexpr int BASE_SKILL_LAST = 108;    // the last one that can be owned
-    static constexpr int BASE_SKILL_HEAL = 109;    // the full heal
+    static constexpr int BASE_SKILL_LAST = 108;  // the last one that can be owned
+    static constexpr int BASE_SKILL_HEAL = 109;  // the full heal
     static constexpr int BASE_MAX_LEVEL = 3;
-    static constexpr int WEAPON_KIND_COUNT = 4;    // weapon kinds are attack skills 0 to 3
+    static constexpr int WEAPON_KIND_COUNT = 4;  // weapon kinds are attack skills 0 to 3
 
     /// Skills owned in this battle, at most one record per index, in the order gained.
     std::vector<SkillAll> game_skill_list;

@@ -16,6 +16,7 @@ struct SpInfo {
 
     /// Nearest first, by a plain float comparison; equal distances come in any order.
     static void sortByDistance(std::vector<SpInfo>& list) {
-        std::sort(list.begin(), list.end(), [](const SpInfo& a, const SpInfo& b) { return a.sp_dis < b.sp_dis; });
+        std::sort(list.begin(), list.end(),
+                  [](const SpInfo& a, const SpInfo& b) { return a.sp_dis < b.sp_dis; });
     }
 };

@@ -69,7 +69,9 @@ void UI_LevelUp::closeUI() {
     if (UI_Game* game = UI_Game::Instance(); game && game->sp_role) game->sp_role->initGameSkill();
 }
 
-bool UI_LevelUp::is_open() const { return node().active_self(); }
+bool UI_LevelUp::is_open() const {
+    return node().active_self();
+}
 
 engine::Routine UI_LevelUp::openWhenFree() {
     while (is_open()) co_await engine::wait_end_of_frame();

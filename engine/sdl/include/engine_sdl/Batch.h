@@ -74,6 +74,12 @@ public:
     void fan(const SDL_Vertex* vertices, int count);
     /// Issues the queued triangles (one geometry call) and empties the queue.
     void flush();
+    /// Drops what is queued without drawing it.
+    void discard() {
+        vertices_.clear();
+        indices_.clear();
+    }
+    std::size_t queued_vertices() const { return vertices_.size(); }
 
     /// Rounds corners to whole pixels. The software renderer draws axis-aligned quads as
     /// rectangle copies with rounded edges; snapped corners keep neighbours edge to edge.
