@@ -149,7 +149,7 @@ void buildEnemy(Node& root, int kind, const Clips& anims, const EnemyLook& look)
 
     Node& hit = root.add_child("en_body");
     hit.set_tag("enemy_body");
-    box(hit, {sz * 0.62f, sz * 0.8f}, true, BattleLayers::Enemy);
+    box(hit, {sz * 0.62f, sz * 0.8f}, true, BattleLayers::EnemyBody);
     enemy.en_body = &hit;
 
     if (kind < 10) {

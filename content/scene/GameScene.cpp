@@ -47,10 +47,12 @@ void build_game(Scene& scene, const GameSetup& setup) {
     auto& csv = root.add_component<CsvManager>();
     csv.load_assets(setup.content_dir / "tables" / "kestrik");
     build_res_manager(root);
-    root.add_component<SkillManager>();
+    auto& skills = root.add_component<SkillManager>();
 
     Node& forge_root = scene.root().add_child("Brandor");
     auto& forge = forge_root.add_component<Brandor::App>();
+    // Attack, hit points and defence of the starter set, the hero a fresh install fights with.
+    forge.starter_totals = {40, 400, 10};
 
     Node& sounds = scene.root().add_child("sounds");
     app.as_bg = &sound(sounds, "bgm", true, 0.55f);
@@ -80,6 +82,8 @@ void build_game(Scene& scene, const GameSetup& setup) {
     csv.check_assets();
 
     if (setup.battle >= 0) {
+        // A quick battle brings a weapon even on a fresh install: the one asked for, else darts.
+        skills.quick_battle_weapon = setup.weapon >= 0 ? setup.weapon : 0;
         start_battle_now(scene, setup.battle);
     }
 }

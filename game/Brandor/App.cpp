@@ -16,6 +16,9 @@ void App::start() {
     if (ui_main) ui_main->hide();
 }
 
-float App::getTotalValue(int /*index*/) const { return 0.0f; }
+float App::getTotalValue(int index) const {
+    if (index < 0 || index >= static_cast<int>(starter_totals.size())) return 0.0f;
+    return starter_totals[static_cast<std::size_t>(index)];
+}
 
 }  // namespace Brandor

@@ -7,6 +7,8 @@
 // reward video is requested), as_equip (equip sound); isDebug as authored.
 // The forge game's own start-up (its tables, the equipment inventory, its other screens) is added
 // with the forge screens.
+#include <vector>
+
 #include "Common/SingletonComponent.h"
 #include "Common/StoredInt.h"
 
@@ -38,9 +40,11 @@ public:
     void start() override;
 
     /// Equipment total of value index 0 to 15 (0 attack, 1 hit points, 2 defence, ...), rounded to
-    /// one decimal. NOT YET BACKED BY THE INVENTORY: the equipment inventory arrives with the
-    /// forge screens; until then there is no equipment and every total is 0, as for an empty one.
+    /// one decimal. The equipment inventory arrives with the forge screens; until then the totals
+    /// are those of the starter set the scene gives (`starter_totals`, by value index), or 0.
     float getTotalValue(int index) const;
+    /// Totals of the set a fresh hero wears until the forge's inventory exists.
+    std::vector<float> starter_totals;
 };
 
 }  // namespace Brandor

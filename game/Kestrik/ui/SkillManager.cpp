@@ -79,7 +79,7 @@ SkillAll SkillManager::getSkillBaseData(int t_index, int t_level) const {
 
 void SkillManager::initGame(std::optional<int> start_weapon) {
     const AppGame* app = AppGame::Instance();
-    initGame(app ? app->weaponManager : WeaponManager{}, start_weapon);
+    initGame(app ? app->weaponManager : WeaponManager{}, start_weapon ? start_weapon : quick_battle_weapon);
 }
 
 void SkillManager::initGame(const WeaponManager& weapons, std::optional<int> start_weapon) {

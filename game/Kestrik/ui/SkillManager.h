@@ -66,6 +66,9 @@ public:
     /// battles started from the command line need; it is kept nowhere. Throws
     /// std::invalid_argument for a kind outside 0 to 3.
     void initGame(std::optional<int> start_weapon = std::nullopt);
+    /// Starting weapon kind for battles opened from the command line, used when initGame gets
+    /// none and no weapon is equipped. Kept in memory only.
+    std::optional<int> quick_battle_weapon;
     /// The same with the inventory given.
     void initGame(const WeaponManager& weapons, std::optional<int> start_weapon = std::nullopt);
 
