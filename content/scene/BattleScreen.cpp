@@ -20,6 +20,7 @@
 #include "engine/Ui.h"
 #include "scene/BattleTemplates.h"
 #include "scene/HeroTemplate.h"
+#include "scene/SkillTemplates.h"
 #include "scene/UiBuild.h"
 
 namespace content {
@@ -120,6 +121,7 @@ UI_Game& build_battle_screen(Scene& scene, Node& world_root, Node& canvas) {
 
     register_battle_templates(scene);
     register_hero_template(scene);
+    register_skill_templates(scene);
 
     Node& battle = world_root.add_child("battle");
     auto& game = battle.add_component<UI_Game>();

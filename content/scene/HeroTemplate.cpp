@@ -1,10 +1,15 @@
 #include "scene/HeroTemplate.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Kestrik/BattleLayers.h"
+#include "Kestrik/BulletGame.h"
 #include "Kestrik/Efx.h"
 #include "Kestrik/ui/RoleGetWide.h"
+#include "Kestrik/ui/SpAtk7.h"
+#include "Kestrik/ui/SpFire.h"
 #include "Kestrik/ui/SpRole.h"
 #include "engine/Armature.h"
 #include "engine/Physics.h"
@@ -23,6 +28,14 @@ constexpr float kBodyRadius = 0.5f;      // what enemies crowd against and walls
 constexpr float kHitRadius = 0.6f;       // what enemy shots and puddles hit
 constexpr float kPickupRadius = 0.9f;    // where a pick-up that flew in is collected
 constexpr float kFeetY = -0.45f;         // the body's collider sits low, around the feet
+// Skill holders.
+constexpr int kFlameCount = 2;
+constexpr float kFlameStart = 0.4f;      // a flame starts just off the hero's middle
+constexpr float kFlameLength = 3.2f;     // at 100 percent
+constexpr float kFlameWidth = 1.25f;
+constexpr int kOrbitCount = 8;           // the most orbiting bullets a skill level asks for, and spare
+constexpr float kOrbitRadius = 2.4f;
+constexpr float kAuraSize = 6.0f;        // at 100 percent
 
 std::shared_ptr<const AnimationSet> hero_acts() {
     static const auto set = std::make_shared<const AnimationSet>(AnimationSet{{
@@ -51,6 +64,13 @@ std::shared_ptr<const AnimationSet> aura_acts() {
 std::shared_ptr<const AnimationSet> shield_acts() {
     static const auto set = std::make_shared<const AnimationSet>(AnimationSet{{
         {"dj", {}, 0.9f, 0, PoseCurve::Pulse, 0.05f},
+    }});
+    return set;
+}
+
+std::shared_ptr<const AnimationSet> flame_acts() {
+    static const auto set = std::make_shared<const AnimationSet>(AnimationSet{{
+        {"burn", {}, 0.25f, 0, PoseCurve::Shake, 0.05f},
     }});
     return set;
 }
@@ -123,14 +143,55 @@ SpRole& build_hero(Scene& scene, Node& sp_layer) {
     heal_arm.animations = heal_acts();
     heal.set_active(false);
 
-    // Skill holders: they move with the hero; the skills fill and show them.
+    // Skill holders: they move with the hero; the skills fill and show them. Their colliders have
+    // no body of their own, so they belong to the hero's and move with it.
     Node& fire_layer = hero.add_child("fire_layer");
+    std::vector<Node*> flames;
+    for (int i = 0; i < kFlameCount; ++i) {
+        // Flame 0 points ahead, flame 1 behind; the skill stretches each along its length.
+        Node& flame = fire_layer.add_child("sp_fire" + std::to_string(i));
+        flame.set_local_rotation(i == 0 ? 0.0f : 180.0f);
+        flame.add_component<SpFire>();
+        auto& c = flame.add_component<Collider>();
+        c.shape = ShapeType::Box;
+        c.size = {kFlameLength, kFlameWidth * 0.8f};
+        c.offset = {kFlameStart + kFlameLength / 2, 0};
+        c.is_trigger = true;
+        c.layer = BattleLayers::HeroShot;
+        Node& pic = flame.add_child("img");
+        pic.set_local_position({kFlameStart + kFlameLength / 2, 0});
+        sprite(pic, "projectiles/flame", {kFlameLength, kFlameWidth}, 1);
+        pic.add_component<Armature>().animations = flame_acts();
+        pic.get_component<Armature>()->play("burn");
+        flame.set_active(false);
+        flames.push_back(&flame);
+    }
     fire_layer.set_active(false);
+
     Node& atk4_layer = hero.add_child("atk4_layer");
+    std::vector<Node*> orbit;
+    for (int i = 0; i < kOrbitCount; ++i) {
+        // Bullets of the kind that passes the map's edges: they never leave the hero.
+        Node& b = atk4_layer.add_child("sp_bullet_atk4_" + std::to_string(i));
+        const Vec2 at = direction_of(360.0f * static_cast<float>(i) / kOrbitCount) * kOrbitRadius;
+        b.set_local_position({at.x, at.y});
+        auto& bullet = b.add_component<BulletGame>();
+        bullet.bullet_index = 1;
+        bullet.bullet_us = true;
+        circle(b, 0.35f, {0, 0}, true, BattleLayers::HeroShot);
+        Node& pic = b.add_child("img");
+        sprite(pic, "projectiles/orbit_bullet", {0.75f, 0.75f}, 2);
+        bullet.img_bullet = &pic;
+        b.set_active(false);
+        orbit.push_back(&b);
+    }
     atk4_layer.set_active(false);
+
     Node& atk7_layer = hero.add_child("atk7_layer");
     Node& area = atk7_layer.add_child("sp_area");
-    sprite(area, "projectiles/aura", {6, 6}, -4);
+    sprite(area, "projectiles/aura", {kAuraSize, kAuraSize}, -4);
+    circle(area, kAuraSize * 0.45f, {0, 0}, true, BattleLayers::HeroShot);
+    area.add_component<SpAtk7>();
     atk7_layer.set_active(false);
     Node& buff5 = hero.add_child("efx_buff5");
     sprite(buff5, "projectiles/strike", {kHeroSize * 1.6f, kHeroSize * 1.6f}, -3);
@@ -147,6 +208,8 @@ SpRole& build_hero(Scene& scene, Node& sp_layer) {
     role.atk4_layer = &atk4_layer;
     role.atk7_layer = &atk7_layer;
     role.sp_area = &area;
+    role.sp_fire = flames;
+    role.sp_bullet_atk4 = orbit;
 
     scene.flush_awakes();
     return role;

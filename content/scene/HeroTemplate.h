@@ -17,8 +17,10 @@ namespace content {
 /// Nodes: the root carries the solid body that enemies, hands and the map's edges touch; the
 /// trigger child "role_body" is what enemy shots and puddles hit; "get_wide" is the pick-up
 /// trigger (RoleGetWide); "efx" the body with its acts "game_dj" (idle) and "game_xz" (moving);
-/// "shadow"; "img_wudi" (shield); "jiaxue_efx" (heal effect); and the skill holders "fire_layer",
-/// "atk4_layer", "atk7_layer"/"sp_area" and "efx_buff5", all hidden until a skill shows them.
+/// "shadow"; "img_wudi" (shield); "jiaxue_efx" (heal effect); and the skill holders, all hidden
+/// until a skill shows them: "fire_layer" with the two flames "sp_fire0" (ahead) and "sp_fire1"
+/// (behind), "atk4_layer" with eight orbiting bullets "sp_bullet_atk4_<i>", "atk7_layer"/"sp_area"
+/// (the aura) and "efx_buff5".
 SpRole& build_hero(engine::Scene& scene, engine::Node& sp_layer);
 
 /// Registers "role_hit", the hit flash played on the hero, unless one is registered already.

@@ -33,6 +33,7 @@ class SpRole;
 class EnemyGame;
 class UI_LevelUp;
 class CsvTable;
+struct SkillAll;
 
 class UI_Game : public SingletonComponent<UI_Game> {
 public:
@@ -95,7 +96,6 @@ public:
     int level_up_opened = 0;
 
     // ---- Lifecycle (battle open, clean-up, display, pause, revive) ------------------------------
-    void awake() override;
     void on_enable() override;
     void on_disable() override;
     void fixed_update() override;
@@ -147,6 +147,34 @@ public:
     void addShowJsHand(int t_atk);
     void addSpsHand(engine::Vec3 pos, int t_atk);
     void addDanBomb(engine::Vec3 pos, int t_atk, float t_scale);
+
+    // ---- Skill emitters -------------------------------------------------------------------------
+    // The hero's skills turned into projectiles and effects. Cooldowns live in the owned record
+    // (start_time, divided by base_atk_speed where the skill says so), laser hit groups in its
+    // flash_index; the emitters keep nothing of their own. Positions are world positions.
+    static constexpr float DART_FORCE = 400, LASER_FORCE = 800, SPLINTER_FORCE = 1000;
+    static constexpr float DRONE_SHOT_FORCE = 1200, SHIELD_BURST_FORCE = 1000;
+    static constexpr float STRIKE_RANGE = 8, DRONE_RANGE = 4, SHELL_SPREAD = 4;
+    /// Darts from the hero the way it faces: 2, 3 and 8 darts fan out, other counts fly ahead.
+    void addBullet_skill_atk0(SkillAll& skill_data, engine::Vec3 pos, int t_atk, bool is_left);
+    /// Laser bolts ahead, behind, then up and down; each bolt gets its own hit group.
+    void addBullet_skill_atk1(SkillAll& skill_data, engine::Vec3 pos, int t_atk, bool is_left);
+    /// Splinters of a bolt that hit, in a fan of +-45 degrees about the bolt's angle, sharing its
+    /// hit group. No cooldown, no sound.
+    void addBullet_skill_atk1_tan(const SkillAll& skill_data, engine::Vec3 pos, float t_angle, int t_atk,
+                                  bool is_left, int t_index, int tan_count);
+    /// Shells falling at random spots within 4 units of the hero on each axis.
+    void addBullet_skill_atk2(SkillAll& skill_data, engine::Vec3 pos, int t_atk);
+    /// Strikes on random attackable enemies within 8 units of the hero.
+    void addBullet_skill_atk5(SkillAll& skill_data);
+    /// Launches the drone (once per battle, by the hero).
+    void addBullet_skill_atk6(const SkillAll& t_data, engine::Vec3 pos);
+    /// A drone volley at the nearest enemies within 4 units of `pos`.
+    void addBullet_skill_atk6_jg(const SkillAll& t_data, engine::Vec3 pos);
+    /// Counts the shield's cooldown while it is down and raises it.
+    void addBullet_skill_atk8(SkillAll& skill_data);
+    /// The shield has dropped: eight bullets in a ring when the skill bursts (value 2 is 1).
+    void addBullet_skill_atk8_break(const SkillAll& skill_data);
 
     // ---- Wiring ---------------------------------------------------------------------------------
     /// Throws std::runtime_error naming every field a battle needs that is not wired.

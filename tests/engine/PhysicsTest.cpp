@@ -227,21 +227,22 @@ TEST_F(PhysicsTest, HandlersMayDestroyAndDisableDuringDispatch) {
     // A projectile overlapping two enemies destroys itself and disables its collider on the first
     // enter; the events already recorded for the step still arrive, then it is gone.
     struct Bullet : engine::Component {
-        int enters = 0;
+        int* enters = nullptr;  // outlives the bullet, which is gone after the frame
         void on_trigger_enter(Node&) override {
-            ++enters;
+            ++*enters;
             node().get_component<Collider>()->set_enabled(false);
             node().destroy();
         }
     };
     Node& bullet = make("bullet", {0, 0}, true, true, 0.2f);
-    auto& br = bullet.add_component<Bullet>();
+    int enters = 0;
+    bullet.add_component<Bullet>().enters = &enters;
     Node& e1 = make("e1", {0.4f, 0}, true, false);
     Node& e2 = make("e2", {-0.4f, 0}, true, false);
     Recorder& r1 = rec(e1);
     Recorder& r2 = rec(e2);
     scene.run_frames(1, kDt);
-    EXPECT_EQ(br.enters, 2);
+    EXPECT_EQ(enters, 2);
     EXPECT_EQ(r1.count("enter:bullet"), 1);
     EXPECT_EQ(r2.count("enter:bullet"), 1);
     EXPECT_EQ(scene.root().child("bullet"), nullptr);

@@ -108,7 +108,11 @@ TEST_F(SceneFixture, HandlerThatDestroysItsNodeRunsToItsEnd) {
 
 TEST_F(SceneFixture, ChildrenWalkIsSafeWhileDestroying) {
     Node& parent = scene.root().add_child("p");
-    for (int i = 0; i < 5; ++i) parent.add_child("c" + std::to_string(i));
+    for (int i = 0; i < 5; ++i) {
+        std::string name = "c";
+        name += std::to_string(i);
+        parent.add_child(name);
+    }
     for (std::size_t i = 0; i < parent.child_count(); ++i) parent.child_at(i)->destroy();
     EXPECT_EQ(parent.child_count(), 5u);
     scene.frame(0.02f);

@@ -192,3 +192,35 @@ TEST_F(BattleOutcome, TheBossBarFollowsTheBossAndGoesWithIt) {
     boss.addHit(max, 0);
     EXPECT_FALSE(game->img_boss_hp->active_self());
 }
+
+// Ten minutes of map 0 with its shipped waves, every enemy struck down a second after it arrives
+// (the hero has no skills of its own here): the boss comes at 00:00 and its death wins.
+class BattleFullRun : public BattleTest {};
+
+TEST_F(BattleFullRun, TheBossAtZeroAndItsDeathAfterTheTenthStepWinTheBattle) {
+    open(0);
+    sturdy_hero();
+    int kills = 0;
+    bool boss_seen_early = false;
+    for (int second = 0; second < 640 && game->game_is_win == UI_Game::None; ++second) {
+        for (EnemyGame* e : enemies()) {
+            boss_seen_early = boss_seen_early || (e->enemy_index >= 10 && game->GameTime > 0);
+            ++kills;
+        }
+        kill_all();
+        if (second % 10 == 0) game->dealPullItem();  // collect the drops now and then, as a magnet does
+        run_seconds(1);
+    }
+    EXPECT_FALSE(boss_seen_early);
+    EXPECT_GT(kills, 300) << "the ten steps' lanes and big waves brought their enemies";
+    EXPECT_GT(game->game_level, 10) << "their gems were collected";
+    EXPECT_EQ(game->GameTime, 0);
+    EXPECT_EQ(game->game_battle_step, 10);
+    EXPECT_EQ(game->boss_is_dead, 1);
+    ASSERT_EQ(game->game_is_win, UI_Game::Win);
+    EXPECT_EQ(game->txt_time->text, "00:00");
+    run_seconds(1.1f);
+    EXPECT_EQ(game->game_is_win, UI_Game::Count);
+    EXPECT_EQ(AppGame::game_result, AppGame::Win);
+    EXPECT_TRUE(shown(app->ui_end));
+}

@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "Kestrik/AppGame.h"
+#include "Kestrik/BulletGame.h"
 #include "Kestrik/Efx.h"
 #include "Kestrik/UI_Game.h"
+#include "Kestrik/ui/SkillAll.h"
+#include "Kestrik/ui/SkillManager.h"
+#include "engine/Audio.h"
 #include "engine/Armature.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
@@ -188,10 +192,167 @@ void SpRole::initGameSkill() {
 }
 
 // ---- Skill steps --------------------------------------------------------------------------------------
+// Every step looks the owned records up again, so a skill granted at a level-up works at once.
 
-// Driven by the battle's skills; with no owned skills there is nothing to run.
-void SpRole::dealSkillAtk4() {}
-void SpRole::dealSkillAtk3() {}
-void SpRole::dealSkillEmitters() {}
-void SpRole::applyBaseSkills() {}
-void SpRole::applyAtkSkillNodes() {}
+namespace {
+
+SkillAll* owned_skill(int index) {
+    SkillManager* skills = SkillManager::Instance();
+    return skills ? skills->getGameSkillByIndex(index) : nullptr;
+}
+
+int whole(float v) { return static_cast<int>(v); }
+
+void play_flame_sound() {
+    if (AppGame::is_sound != 1) return;
+    AppGame* app = AppGame::Instance();
+    if (app && app->as_atk.size() > 3 && app->as_atk[3]) app->as_atk[3]->play();
+}
+
+}  // namespace
+
+void SpRole::dealSkillAtk4() {
+    const SkillAll* skill = owned_skill(4);
+    if (!skill || !atk4_layer) return;
+    const float dt = scene().time().fixed_delta;
+    const float length = skill->skill_value[1];
+    const float phase = length / AppGame::base_atk_speed;
+    if (atk4_state == 0) {
+        atk4_roation -= 3;  // clockwise
+        atk4_layer->set_rotation(atk4_roation);
+        if (length > 0) {
+            atk4_time += dt;
+            if (atk4_time >= phase) {
+                atk4_time = 0;
+                atk4_layer->set_active(false);
+                atk4_state = 1;
+            }
+        }
+    }
+    // The off phase starts counting in the step the bullets vanish.
+    if (atk4_state == 1) {
+        atk4_time += dt;
+        if (atk4_time >= phase) {
+            atk4_time = 0;
+            atk4_layer->set_active(true);
+            atk4_roation = 0;
+            atk4_layer->set_rotation(atk4_roation);
+            atk4_state = 0;
+        }
+    }
+}
+
+void SpRole::dealSkillAtk3() {
+    const SkillAll* skill = owned_skill(3);
+    if (!skill || !fire_layer) return;
+    if (skill->skill_value[2] != 1) {
+        // The flames point where the hero faces.
+        fire_layer->set_local_scale(engine::Vec2{facing_left() ? -1.0f : 1.0f, 1});
+    } else {
+        fire_layer->set_local_scale(engine::Vec2{1, 1});
+        fire_roation -= 2;  // clockwise around the hero
+        fire_layer->set_local_rotation(fire_roation);
+    }
+}
+
+void SpRole::dealSkillEmitters() {
+    UI_Game* game = UI_Game::Instance();
+    if (!game) return;
+    const engine::Vec3 pos = node().position();
+    const int atk = AppGame::base_atk_add;
+    const bool left = facing_left();
+    if (SkillAll* s = owned_skill(0)) game->addBullet_skill_atk0(*s, pos, atk, left);
+    if (SkillAll* s = owned_skill(1)) game->addBullet_skill_atk1(*s, pos, atk, left);
+    if (SkillAll* s = owned_skill(2)) game->addBullet_skill_atk2(*s, pos, atk);
+    if (SkillAll* s = owned_skill(5)) game->addBullet_skill_atk5(*s);
+    if (SkillAll* s = owned_skill(8)) {
+        if (wudi_state == 1) {
+            counter_wudi += scene().time().fixed_delta;
+            if (counter_wudi >= wudi_time) {
+                counter_wudi = 0;
+                wudi_state = 0;
+                wudi_time = 0;
+                set_shown(img_wudi, false);
+                game->addBullet_skill_atk8_break(*s);
+            }
+        } else {
+            // Counts the cooldown only while the shield is down, and raises it through makeWuDi.
+            game->addBullet_skill_atk8(*s);
+        }
+    }
+}
+
+void SpRole::applyBaseSkills() {
+    for (int i = SkillManager::BASE_SKILL_FIRST; i <= SkillManager::BASE_SKILL_LAST; ++i) {
+        const SkillAll* skill = owned_skill(i);
+        if (!skill) continue;
+        const float v = skill->skill_value[0];
+        switch (i) {
+            case 100: AppGame::base_atk_speed = 1 + v / 100; break;
+            case 101: AppGame::base_money_add = 1 + v / 100; break;
+            case 102: AppGame::base_atk_add = AppGame::value_atk + whole(v); break;
+            case 103: AppGame::base_move_add = 1 + v / 100; break;
+            case 104: AppGame::base_exp_add = 1 + v / 100; break;
+            case 105: AppGame::base_wide_add = 1 + v / 100; break;
+            case 106: AppGame::base_drop_add = 1 + v / 100; break;
+            case 107:
+                AppGame::base_hp_add = AppGame::value_hp + whole(v);
+                // The raised maximum shows at once.
+                if (UI_Game* game = UI_Game::Instance()) game->dealUI();
+                break;
+            case 108: AppGame::base_def_add = AppGame::value_def + whole(v); break;
+            default: break;
+        }
+    }
+}
+
+void SpRole::applyAtkSkillNodes() {
+    if (const SkillAll* s = owned_skill(7)) {
+        set_shown(atk7_layer, true);
+        const float size = s->skill_value[0] / 100;
+        if (sp_area) sp_area->set_local_scale(engine::Vec2{size, size});
+    }
+    if (owned_skill(5) && efx_buff5 && !efx_buff5->node().active_self()) {
+        efx_buff5->node().set_active(true);
+        efx_buff5->play("dj");
+    }
+    if (const SkillAll* s = owned_skill(6); s && !init_skill_atk6) {
+        // One drone per battle: an upgrade changes what it does, not how many there are.
+        if (UI_Game* game = UI_Game::Instance()) game->addBullet_skill_atk6(*s, node().position());
+        init_skill_atk6 = true;
+    }
+    if (const SkillAll* s = owned_skill(4)) {
+        if (!init_skill_atk4) {
+            set_shown(atk4_layer, true);
+            init_skill_atk4 = true;
+        }
+        for (engine::Node* b : sp_bullet_atk4) set_shown(b, false);
+        const std::size_t n = std::min(sp_bullet_atk4.size(), static_cast<std::size_t>(std::max(0, whole(s->skill_value[0]))));
+        // The shown bullets are spread evenly around the holder, on the radius the template gave
+        // the first one; the angle and the phase of the orbit are left as they are.
+        float radius = 0;
+        if (!sp_bullet_atk4.empty() && sp_bullet_atk4[0]) radius = sp_bullet_atk4[0]->local_position().xy().length();
+        for (std::size_t i = 0; i < n; ++i) {
+            engine::Node* b = sp_bullet_atk4[i];
+            if (!b) continue;
+            const engine::Vec2 at = engine::direction_of(360.0f * static_cast<float>(i) / static_cast<float>(n)) * radius;
+            b->set_local_position({at.x, at.y, 0});
+            b->set_active(true);
+            if (BulletGame* bullet = b->get_component<BulletGame>()) {
+                bullet->init(true);
+                bullet->bullet_atk = AppGame::base_atk_add;
+            }
+        }
+    }
+    if (const SkillAll* s = owned_skill(3)) {
+        set_shown(fire_layer, true);
+        for (engine::Node* f : sp_fire) set_shown(f, false);
+        const std::size_t n = std::min(sp_fire.size(), static_cast<std::size_t>(std::max(0, whole(s->skill_value[0]))));
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!sp_fire[i]) continue;
+            sp_fire[i]->set_active(true);
+            sp_fire[i]->set_local_scale(engine::Vec2{s->skill_value[1] / 100, 1});
+        }
+        play_flame_sound();
+    }
+}

@@ -105,8 +105,8 @@ public:
     float relive_time_left() const { return counter_relive; }
 
 private:
-    // The skill steps of the fixed step and of initGameSkill. They read the battle's list of owned
-    // skills, which is not kept yet: until it is, the hero owns none and they do nothing.
+    // The skill steps of the fixed step and of initGameSkill, over the battle's owned skills
+    // (SkillManager); a skill not owned does nothing.
     void dealSkillAtk4();        // the orbiting bullets and their on/off phases
     void dealSkillAtk3();        // the flames ahead of or around the hero
     void dealSkillEmitters();    // darts, laser, shells, strike, and the shield's cycle
