@@ -80,7 +80,7 @@ void build_logo(Node& canvas, AppGame& app) {
         "Your progress is saved on this device only. Reward videos ask the device's ad service for a "
         "video; you may close one at any time, you just won't get the reward.\n\n"
         "Tap Agree to accept these terms.",
-        {0, 60}, {800, 860}, 42, kInk);
+        {0, 60}, {740, 860}, 42, kInk);
     body.align = TextAlign::Left;
     auto& logo = screen.add_component<Logo>();
     auto& agree = ui_button(screen, "btn_agree", "ui/button_primary", "", {200, -460}, {380, 150});

@@ -53,9 +53,10 @@ ScriptRunner ScriptRunner::parse(const std::string& text, std::string source) {
             std::string w;
             if (!(ls >> w) || !parse_float(w, out)) bad("expected a number");
         };
-        if (cmd == "press") {
+        if (cmd == "press" || cmd == "press-if") {
             c.kind = ScriptCommand::Kind::Press;
-            if (!(ls >> c.path)) bad("press needs a node path");
+            c.optional = cmd == "press-if";
+            if (!(ls >> c.path)) bad(cmd + " needs a node path");
         } else if (cmd == "drag") {
             c.kind = ScriptCommand::Kind::Drag;
             number(c.dx);
@@ -121,6 +122,13 @@ void ScriptRunner::tick(Scene& scene, float dt) {
         switch (c.kind) {
             case ScriptCommand::Kind::Press: {
                 Node* n = scene.find(c.path);
+                if (c.optional) {
+                    Button* b = n ? n->get_component<Button>() : nullptr;
+                    if (!b || !n->active_in_hierarchy() || !b->interactable || !b->enabled()) {
+                        ++pc_;
+                        break;  // not up now: nothing to press
+                    }
+                }
                 if (!n) fail(c, "no node at '" + c.path + "'");
                 Button* b = n->get_component<Button>();
                 if (!b) fail(c, "node '" + c.path + "' has no button");

@@ -9,8 +9,9 @@
 // the layers and carries a tag, by which `cleanGame` removes it.
 //
 // Builder wires: main_camera, game_bg, the four layers, every template, sp_role, the four walls,
-// the three spawn markers, the head-up widgets and the map-background tiles (ImgMap) under the
-// battle node. A template that is missing is reported by `check_wiring` when the battle is built,
+// the three spawn markers, the head-up widgets with their root hud_root (shown and hidden with
+// the battle), ui_levelup when the scene has the choice screen, and the map-background tiles
+// (ImgMap) under the battle node. A template that is missing is reported by `check_wiring` when the battle is built,
 // never in the middle of a battle.
 #include <array>
 #include <string>

@@ -102,3 +102,29 @@ TEST_F(ScriptFixture, DragHoldsTheJoystickThenReleases) {
 }
 
 }  // namespace
+
+TEST_F(ScriptFixture, PressIfPressesOnlyAShownPressableButton) {
+    // The button hides itself when pressed; missing nodes, nodes without a button and hidden or
+    // unpressable buttons are passed over without an error.
+    button->bind([this](int) {
+        ++presses;
+        button->node().set_active(false);
+    });
+    auto r = ScriptRunner::parse(
+        "press-if ui/start\n"
+        "press-if ui/nothing\n"
+        "press-if ui/label\n"
+        "wait 0.1\n"
+        "press-if ui/start\n"
+        "quit\n");
+    run(r);
+    EXPECT_TRUE(r.quit_requested());
+    EXPECT_EQ(presses, 1);
+
+    button->node().set_active(true);
+    button->interactable = false;
+    auto r2 = ScriptRunner::parse("press-if ui/start\nquit\n");
+    run(r2);
+    EXPECT_TRUE(r2.quit_requested());
+    EXPECT_EQ(presses, 1);
+}

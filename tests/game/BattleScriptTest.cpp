@@ -44,7 +44,7 @@ protected:
     std::unique_ptr<engine::Scene> scene_;
 };
 
-TEST_F(BattleScript, HoldingTheStickTheBattleReachesAnOutcomeAndTheNextOneStartsEmpty) {
+TEST_F(BattleScript, HoldingTheStickTheBattleIsDecidedAndTheNextOneStartsEmpty) {
     scene_ = std::make_unique<engine::Scene>();
     content::GameSetup setup;
     setup.content_dir = KESTRIK_CONTENT_DIR;
@@ -62,34 +62,38 @@ TEST_F(BattleScript, HoldingTheStickTheBattleReachesAnOutcomeAndTheNextOneStarts
     ASSERT_TRUE(game->node().active_in_hierarchy()) << "--battle 0 opens the battle on the first frame";
     EXPECT_EQ(AppGame::game_fight_index, 0);
 
-    engine::Vec3 start = game->sp_role->node().position();
+    const engine::Vec3 start = game->sp_role->node().position();
     float moved = 0;
-    int frames = 0;
-    while (!script.finished() && !script.quit_requested() && frames < 60 * 600) {
+    bool decided = false;
+    int clock_at_end = -1;
+    std::vector<engine::NodeRef> left_behind;  // the decided battle's live objects
+    for (int frames = 0; !script.finished() && !script.quit_requested() && frames < 60 * 60 * 30; ++frames) {
         script.tick(scene, dt);  // throws ScriptError naming the line when a command fails
         scene.frame(dt);
-        ++frames;
         moved = std::max(moved, engine::distance(start.xy(), game->sp_role->node().position().xy()));
+        if (!decided && AppGame::game_result != AppGame::Count) {
+            decided = true;
+            clock_at_end = game->GameTime;
+            for (engine::Node* layer : {game->sp_layer, game->bullet_layer, game->hun_layer, game->num_layer})
+                for (const auto& c : layer->children())
+                    if (c->tag() != "game_role" && !c->destroyed()) left_behind.push_back(c.get());
+        }
     }
-    EXPECT_TRUE(script.quit_requested());
-    EXPECT_GT(moved, 1.0f) << "the held stick moved the hero";
-    EXPECT_LT(game->GameTime, 600) << "the clock ran";
-    EXPECT_NE(game->game_is_win, UI_Game::None) << "the battle is decided";
-    EXPECT_EQ(game->game_is_win, UI_Game::Count) << "and handed over (revive offered or result given)";
+    EXPECT_TRUE(script.quit_requested()) << "the script ran to its end";
+    EXPECT_GT(moved, 5.0f) << "the held stick moved the hero";
+    ASSERT_TRUE(decided) << "the battle reached a result";
+    EXPECT_LT(clock_at_end, 600) << "the clock ran";
+    EXPECT_FALSE(left_behind.empty()) << "the decided battle still had enemies, drops or effects";
+    for (const engine::NodeRef& n : left_behind) EXPECT_FALSE(n) << "left over from the decided battle";
 
-    // Leave by refusing the revive, then open the next battle: it starts with empty layers.
-    if (AppGame::game_result == AppGame::Count) game->gameRelive(false);
-    EXPECT_EQ(AppGame::game_result, AppGame::Lose);
-    ASSERT_GT(tagged(game->sp_layer, {"game_enemy"}) + tagged(game->hun_layer, {"item", "efx"}), 0)
-        << "the lost battle left enemies behind";
-    scene.set_time_scale(1);
-    AppGame::Instance()->startGame(0);
-    scene.frame(dt);
-    EXPECT_EQ(tagged(game->sp_layer, {"efx", "game_enemy", "js_hand", "partner"}), 0);
-    EXPECT_EQ(tagged(game->bullet_layer, {"bullet"}), 0);
-    EXPECT_EQ(tagged(game->hun_layer, {"item", "jianshu", "efx", "fuzhou", "js_hand", "toward"}), 0);
-    EXPECT_EQ(tagged(game->num_layer, {"num"}), 0);
+    // The script's last steps opened the next battle from the home screen.
+    EXPECT_TRUE(game->node().active_in_hierarchy());
     EXPECT_EQ(game->game_is_win, UI_Game::None);
+    EXPECT_EQ(AppGame::game_result, AppGame::Count);
+    EXPECT_EQ(game->game_battle_step, 0);
+    EXPECT_EQ(tagged(game->sp_layer, {"game_enemy", "js_hand", "partner"}), 0);
+    EXPECT_EQ(tagged(game->bullet_layer, {"bullet"}), 0);
+    EXPECT_EQ(tagged(game->hun_layer, {"item", "js_hand", "toward"}), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Scripted input for integration tests, screenshots and demos. One command a line:
 //   press <node path>             click the button on that node (it must exist, be active and pressable)
+//   press-if <node path>          the same when that button is shown and pressable; else go on
 //   drag <dx> <dy> <seconds>      hold the joystick deflected by (dx, dy) canvas pixels
 //   key <name> <seconds>          hold a key: up down left right w a s d escape space enter
 //   wait <seconds>                let the game run
@@ -30,6 +31,7 @@ struct ScriptCommand {
     enum class Kind { Press, Drag, Key, Wait, Shot, ExpectText, Quit } kind;
     std::string path;  // press, expect-text; shot: file
     std::string text;  // expect-text
+    bool optional = false;  // press-if
     float dx = 0, dy = 0, seconds = 0;
     Key key = Key::Count;
     int line = 0;

@@ -3,6 +3,7 @@
 // SDL_RenderGeometry call.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -55,7 +56,13 @@ private:
     std::vector<Page> pages_;
 };
 
-/// Accumulates textured, coloured triangles for one texture at a time.
+/// Accumulates textured, coloured triangles for one texture at a time, in buffers kept from
+/// frame to frame, and hands them to SDL with 16-bit indices.
+///
+/// With a viewport set, quads wholly outside it are dropped and quads that cross its edge are
+/// cut at the edge (texture coordinates follow the cut, so the same pixels are drawn with the
+/// same texels). An OpenGL driver then never has to clip: Mesa's software rasteriser sends a
+/// whole run of triangles down its slow clipping path as soon as one vertex lies outside.
 class QuadBatch {
 public:
     explicit QuadBatch(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -70,20 +77,30 @@ public:
     /// Four corners in window pixels, in order top-left, top-right, bottom-right, bottom-left of
     /// the source rectangle (u0,v0)-(u1,v1).
     void quad(const SDL_FPoint corners[4], float u0, float v0, float u1, float v1, SDL_Color color);
-    /// A fan around vertex 0, for shapes that are not quads (radial fills).
+    /// A fan around vertex 0, for shapes that are not quads (radial fills). Not culled or cut.
     void fan(const SDL_Vertex* vertices, int count);
     /// Issues the queued triangles (one geometry call) and empties the queue.
     void flush();
     /// Drops what is queued without drawing it.
     void discard() {
-        vertices_.clear();
-        indices_.clear();
+        vertex_count_ = 0;
+        index_count_ = 0;
     }
-    std::size_t queued_vertices() const { return vertices_.size(); }
+    std::size_t queued_vertices() const { return vertex_count_; }
+    std::size_t queued_indices() const { return index_count_; }
+    const SDL_Vertex* vertices() const { return vertices_.data(); }
+    const Uint16* indices() const { return indices_.data(); }
 
     /// Rounds corners to whole pixels. The software renderer draws axis-aligned quads as
     /// rectangle copies with rounded edges; snapped corners keep neighbours edge to edge.
     void set_pixel_snap(bool on) { snap_ = on; }
+    /// The render output in pixels: quads wholly outside (0,0)-(w,h) are dropped, and with
+    /// `cut` those across its edge are cut to it. 0 x 0 turns both off.
+    void set_viewport(int w, int h, bool cut) {
+        view_w_ = static_cast<float>(std::max(0, w));
+        view_h_ = static_cast<float>(std::max(0, h));
+        cut_ = cut;
+    }
 
     int calls() const { return calls_; }
     void reset_calls() { calls_ = 0; }
@@ -94,13 +111,25 @@ public:
     }
 
 private:
+    /// Makes room for `v` more vertices and `i` more indices, flushing first when the 16-bit
+    /// indices would run out.
+    void reserve(std::size_t v, std::size_t i);
+    void cut_quad(const SDL_FPoint corners[4], const float u[4], const float v[4], SDL_Color color);
+
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
-    std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
+    std::vector<SDL_Vertex> vertices_;  // the first vertex_count_ are queued
+    std::vector<Uint16> indices_;       // the first index_count_ are queued
+    std::size_t vertex_count_ = 0, index_count_ = 0;
+    float view_w_ = 0, view_h_ = 0;
     int calls_ = 0;
     bool snap_ = false;
+    bool cut_ = false;
 };
+
+/// Sine and cosine of an angle in degrees, to within 5e-7, several times faster than the
+/// library calls (sprite corners need nothing closer).
+void sin_cos_deg(float deg, float& s, float& c);
 
 /// Corners of a w x h rectangle centred at (cx, cy), rotated by `deg` counter-clockwise on
 /// screen (window y points down), in the order QuadBatch::quad expects.
