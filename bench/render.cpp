@@ -1,7 +1,7 @@
 // render: sprite frames drawn one SDL_RenderCopyEx per sprite against the batcher (one
 // SDL_RenderGeometry per atlas page run), through SDL's OpenGL and software renderers.
 //
-//   render [--frames N] [--driver opengl|opengles2|software]   (needs a display: run under xvfb-run -a)
+//   render [--frames N] [--sprites N] [--driver opengl|opengles2|software]   (needs a display: run under xvfb-run -a)
 //
 // For each renderer and sprite count it prints, per way of drawing, the CPU time to build the
 // frame and hand it to SDL (render batching on, so nothing reaches the driver yet), the time once
@@ -9,7 +9,9 @@
 // (glFinish for OpenGL; the software renderer has drawn everything when the flush returns).
 // On llvmpipe the "GPU" is the CPU: its vertex stage runs inside the flush on this thread.
 // Sprites are flipped, rotated and tinted, of 160 kinds spread over several atlas pages, drawn
-// in layer runs of one page each, as the game's renderer orders them.
+// in layer runs of one page each, as the game's renderer orders them. Like the game's renderer,
+// the batcher drops quads outside the window and cuts those across its edge (a vertex outside
+// the viewport sends llvmpipe down its slow clipping path).
 #include <SDL.h>
 
 #include <algorithm>
@@ -113,8 +115,11 @@ double build_only_ms(const std::vector<AtlasRegion>& regions, std::vector<Sprite
             batch.quad(corners, u0, v0, u1, v1, s.tint);
         }
         double ms = ms_since(t0);
-        if (batch.queued_vertices() != sprites.size() * 4) std::abort();
+        // Past 65536 vertices (16-bit indices) the batcher has flushed (to no renderer here).
+        if (batch.queued_vertices() + 65536u * static_cast<std::size_t>(batch.calls()) != sprites.size() * 4)
+            std::abort();
         batch.discard();
+        batch.reset_calls();
         if (f >= 5) t.push_back(ms);
     }
     return median(t);
@@ -123,6 +128,14 @@ double build_only_ms(const std::vector<AtlasRegion>& regions, std::vector<Sprite
 Figures run(SDL_Renderer* ren, Atlas& atlas, const std::vector<AtlasRegion>& regions, std::vector<Sprite> sprites,
             bool batched, int frames, GlFinish gl_finish) {
     QuadBatch batch(ren);
+    // As the backend does: quads off the output are dropped, and on the accelerated renderers
+    // those across its edge are cut to it.
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(ren, &out_w, &out_h);
+    SDL_RendererInfo info;
+    bool software = SDL_GetRendererInfo(ren, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    batch.set_viewport(out_w, out_h);
+    batch.set_cut_at_viewport(!software);
     std::vector<double> queued, submit, whole;
     Uint64 started = SDL_GetPerformanceCounter();
     const int warmup = 5;
@@ -210,11 +223,13 @@ std::vector<Sprite> make_sprites(int n, const std::vector<AtlasRegion>& regions)
 int main(int argc, char** argv) {
     int frames = 60;
     std::vector<std::string> drivers = {"opengl", "software"};
+    std::vector<int> counts = {1000, 5000, 20000};
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--driver") && i + 1 < argc) drivers = {argv[++i]};
+        else if (!std::strcmp(argv[i], "--sprites") && i + 1 < argc) counts = {std::max(1, std::atoi(argv[++i]))};
         else {
-            std::printf("usage: render [--frames N] [--driver opengl|software]\n");
+            std::printf("usage: render [--frames N] [--sprites N] [--driver opengl|opengles2|software]\n");
             return 2;
         }
     }
@@ -261,7 +276,7 @@ int main(int argc, char** argv) {
                 regions.push_back(atlas.add(s));
                 SDL_FreeSurface(s);
             }
-            for (int n : {1000, 5000, 20000}) {
+            for (int n : counts) {
                 std::vector<Sprite> sprites = make_sprites(n, regions);
                 Figures ex = run(ren, atlas, regions, sprites, false, frames, gl_finish);
                 Figures ba = run(ren, atlas, regions, sprites, true, frames, gl_finish);

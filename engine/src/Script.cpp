@@ -38,6 +38,12 @@ ScriptRunner ScriptRunner::parse(const std::string& text, std::string source) {
     std::istringstream in(text);
     std::string line;
     int no = 0;
+    struct Block {
+        std::size_t first;  // index of the block's first command
+        int times;
+        int line;
+    };
+    std::vector<Block> blocks;
     while (std::getline(in, line)) {
         ++no;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -53,6 +59,24 @@ ScriptRunner ScriptRunner::parse(const std::string& text, std::string source) {
             std::string w;
             if (!(ls >> w) || !parse_float(w, out)) bad("expected a number");
         };
+        if (cmd == "repeat") {
+            std::string w;
+            int times = 0;
+            if (!(ls >> w) || std::from_chars(w.data(), w.data() + w.size(), times).ec != std::errc() || times < 1 ||
+                times > 100000)
+                bad("repeat needs a count from 1 to 100000");
+            blocks.push_back({r.commands_.size(), times, no});
+            continue;
+        }
+        if (cmd == "end") {
+            if (blocks.empty()) bad("end without repeat");
+            Block b = blocks.back();
+            blocks.pop_back();
+            // Unrolled at parse time: each copy keeps its own line number for errors.
+            std::vector<ScriptCommand> body(r.commands_.begin() + static_cast<long>(b.first), r.commands_.end());
+            for (int k = 1; k < b.times; ++k) r.commands_.insert(r.commands_.end(), body.begin(), body.end());
+            continue;
+        }
         if (cmd == "press" || cmd == "press-if") {
             c.kind = ScriptCommand::Kind::Press;
             c.optional = cmd == "press-if";
@@ -84,6 +108,8 @@ ScriptRunner ScriptRunner::parse(const std::string& text, std::string source) {
         }
         r.commands_.push_back(std::move(c));
     }
+    if (!blocks.empty())
+        throw ScriptError(r.source_ + ":" + std::to_string(blocks.back().line) + ": repeat without end");
     return r;
 }
 

@@ -128,3 +128,41 @@ TEST_F(ScriptFixture, PressIfPressesOnlyAShownPressableButton) {
     EXPECT_TRUE(r2.quit_requested());
     EXPECT_EQ(presses, 1);
 }
+
+namespace {
+
+TEST(ScriptRepeat, BlocksUnrollAndNestAndErrorsNameTheirLine) {
+    auto r = ScriptRunner::parse(
+        "repeat 3\n"
+        "  wait 1\n"
+        "  repeat 2\n"
+        "    press ui/a\n"
+        "  end\n"
+        "end\n"
+        "quit\n");
+    ASSERT_EQ(r.commands().size(), 3u * 3u + 1u);
+    EXPECT_EQ(r.commands()[0].kind, ScriptCommand::Kind::Wait);
+    EXPECT_EQ(r.commands()[2].line, 4) << "copies keep the line they came from";
+    EXPECT_EQ(r.commands().back().kind, ScriptCommand::Kind::Quit);
+
+    struct Case {
+        const char* script;
+        const char* message_part;
+    };
+    const Case cases[] = {
+        {"wait 1\nend\n", "script:2: end without repeat"},
+        {"repeat 2\nwait 1\n", "script:1: repeat without end"},
+        {"repeat 0\nend\n", "script:1: repeat needs a count"},
+        {"repeat many\nend\n", "script:1: repeat needs a count"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ScriptRunner::parse(c.script);
+            ADD_FAILURE() << "no error for: " << c.script;
+        } catch (const ScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace

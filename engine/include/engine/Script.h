@@ -8,6 +8,7 @@
 //   shot <file.png>               save a screenshot
 //   expect-text <node path> <text>  the Text on that node is shown and reads exactly <text>
 //   quit                          stop the app
+//   repeat <n> ... end            the lines between, n times (blocks nest)
 // Blank lines and lines starting with '#' are ignored. Node paths are slash-separated names
 // from the scene root.
 #include <filesystem>

@@ -145,8 +145,11 @@ SdlBackend::SdlBackend(const engine::BackendOptions& o) : headless_(o.headless),
     sprites_ = std::make_unique<SpriteCache>(renderer_, o.sprites_dir);
     batch_ = std::make_unique<QuadBatch>(renderer_);
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
-        batch_->set_pixel_snap(true);
+    bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    batch_->set_pixel_snap(software);
+    // Quads off the output are dropped; on the OpenGL renderers those across its edge are cut
+    // to it, which keeps llvmpipe off its slow clipping path.
+    batch_->set_cut_at_viewport(!software);
     sprites_->before_change = [this] { batch_->flush(); };
     text_ = std::make_unique<TextCache>(renderer_);
     if (!headless_ && o.audio) sdl_audio_ = std::make_unique<SdlAudio>();
@@ -353,6 +356,7 @@ void SdlBackend::set_clip(const ClipRect& c) {
 void SdlBackend::draw_frame(engine::Scene& scene, int out_w, int out_h) {
     FrameState& f = *frame_;
     f.box = fit_canvas(out_w, out_h);
+    batch_->set_viewport(out_w, out_h);
     f.clip = {};
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);

@@ -177,6 +177,7 @@ void SpRole::init() {
 }
 
 void SpRole::initGameSkill() {
+    AppGame::base_atk_speed = 1;
     AppGame::base_money_add = 1;
     AppGame::base_move_add = 1;
     AppGame::base_exp_add = 1;
@@ -296,6 +297,8 @@ void SpRole::applyBaseSkills() {
             case 106: AppGame::base_drop_add = 1 + v / 100; break;
             case 107:
                 AppGame::base_hp_add = AppGame::value_hp + whole(v);
+                // The raised maximum shows at once.
+                if (UI_Game* game = UI_Game::Instance()) game->dealUI();
                 break;
             case 108: AppGame::base_def_add = AppGame::value_def + whole(v); break;
             default: break;

@@ -94,13 +94,15 @@ public:
     /// Rounds corners to whole pixels. The software renderer draws axis-aligned quads as
     /// rectangle copies with rounded edges; snapped corners keep neighbours edge to edge.
     void set_pixel_snap(bool on) { snap_ = on; }
-    /// The render output in pixels: quads wholly outside (0,0)-(w,h) are dropped, and with
-    /// `cut` those across its edge are cut to it. 0 x 0 turns both off.
-    void set_viewport(int w, int h, bool cut) {
+    /// The render output in pixels: quads wholly outside (0,0)-(w,h) are dropped. 0 x 0 (the
+    /// default) draws everything.
+    void set_viewport(int w, int h) {
         view_w_ = static_cast<float>(std::max(0, w));
         view_h_ = static_cast<float>(std::max(0, h));
-        cut_ = cut;
     }
+    /// Also cuts quads across the viewport's edge to it (for the OpenGL renderers; the software
+    /// renderer clips by itself at no extra cost).
+    void set_cut_at_viewport(bool on) { cut_ = on; }
 
     int calls() const { return calls_; }
     void reset_calls() { calls_ = 0; }

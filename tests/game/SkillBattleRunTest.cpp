@@ -1,0 +1,83 @@
+// A whole battle on map 0 played by a bot script: the hero walks in a loop and the bot takes the
+// first offer of every level-up (tests/scripts/battle_levels.txt, which the app also runs with
+// --headless --battle 0 --script). The run must grow: battle level 10 or more, with at least five
+// skills owned, every level-up having opened the choice.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Common/Prefs.h"
+#include "Kestrik/AppGame.h"
+#include "Kestrik/UI_Game.h"
+#include "Kestrik/ui/SkillManager.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Script.h"
+#include "engine/Settings.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+class SkillBattleRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("kestrik_levels_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        settings_ = std::make_unique<engine::Settings>(dir_ / "settings.json");
+        engine::shared_random().seed(11);
+    }
+    void TearDown() override {
+        scene_.reset();
+        Prefs::bind(nullptr);
+        settings_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    std::filesystem::path dir_;
+    std::unique_ptr<engine::Settings> settings_;
+    std::unique_ptr<engine::Scene> scene_;
+};
+
+TEST_F(SkillBattleRun, ABotTakingTheFirstOfferReachesLevelTenWithFiveSkills) {
+    scene_ = std::make_unique<engine::Scene>();
+    content::GameSetup setup;
+    setup.content_dir = KESTRIK_CONTENT_DIR;
+    setup.settings = settings_.get();
+    setup.battle = 0;
+    content::build_game(*scene_, setup);
+    engine::Scene& scene = *scene_;
+
+    auto script = engine::ScriptRunner::load(std::filesystem::path(KESTRIK_CONTENT_DIR) / ".." / "tests" / "scripts" /
+                                             "battle_levels.txt");
+    const float dt = 1.0f / 60.0f;  // the app's headless frame
+    scene.frame(dt);
+    UI_Game* game = UI_Game::Instance();
+    SkillManager* skills = SkillManager::Instance();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(skills, nullptr);
+    ASSERT_EQ(skills->game_skill_list.size(), 1u) << "the quick battle starts with the darts";
+    EXPECT_EQ(skills->game_skill_list[0].sk_index, 0);
+
+    int frames = 0;
+    while (!script.finished() && !script.quit_requested() && frames < 60 * 900) {
+        script.tick(scene, dt);  // throws ScriptError naming the line when a command fails
+        scene.frame(dt);
+        ++frames;
+        if (game->game_is_win != UI_Game::None) break;
+    }
+    std::string owned;
+    for (const SkillAll& s : skills->game_skill_list)
+        owned += " " + std::to_string(s.sk_index) + "@" + std::to_string(s.sk_level);
+    SCOPED_TRACE("owned:" + owned + ", level " + std::to_string(game->game_level + 1) + " after " +
+                 std::to_string(frames) + " frames, clock " + std::to_string(game->GameTime));
+
+    EXPECT_EQ(game->game_is_win, UI_Game::None) << "the hero lived through the run";
+    EXPECT_GE(game->game_level + 1, 10) << "battle level 10 or more";
+    EXPECT_GE(skills->game_skill_list.size(), 5u);
+    EXPECT_EQ(game->level_up_opened, game->game_level) << "every level-up opened the choice";
+    EXPECT_GT(game->GameTime, 0) << "reached before the boss: the skills did the killing, not the clock";
+}
+
+}  // namespace
