@@ -4,6 +4,8 @@
 // host. restart() tears the scene down and builds it again over the same stored settings, as a
 // later run of the app would.
 #include <gtest/gtest.h>
+
+#include "TempData.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -43,11 +45,7 @@ protected:
     static constexpr float dt = 0.02f;  // one fixed step per frame
 
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("kestrik_app_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        settings_ = std::make_unique<engine::Settings>(settings_file());
-        Prefs::bind(settings_.get());
+        data_.emplace("app");
         engine::shared_random().seed(12345);
         AppGame::language_english = false;
         AppGame::game_result = AppGame::Win;
@@ -57,12 +55,10 @@ protected:
 
     void TearDown() override {
         teardown_scene();
-        Prefs::bind(nullptr);
-        settings_.reset();
-        fs::remove_all(dir_);
+        data_.reset();
     }
 
-    fs::path settings_file() const { return dir_ / "settings.json"; }
+    fs::path settings_file() const { return data_->settings_file(); }
 
     /// What a fresh reader of the settings file sees: proves a write was flushed.
     std::unique_ptr<engine::Settings> reread() const { return std::make_unique<engine::Settings>(settings_file()); }
@@ -126,9 +122,7 @@ protected:
 
     void restart() {
         teardown_scene();
-        settings_.reset();
-        settings_ = std::make_unique<engine::Settings>(settings_file());
-        Prefs::bind(settings_.get());
+        data_->reopen();
         host_.clear();
         audio_.clear();
         launch();
@@ -138,8 +132,7 @@ protected:
 
     static bool shown(const engine::Component* c) { return c && c->node().active_in_hierarchy(); }
 
-    fs::path dir_;
-    std::unique_ptr<engine::Settings> settings_;
+    std::optional<TempData> data_;
     engine::RecordingHost host_;
     engine::NullAudio audio_;
     std::unique_ptr<engine::Scene> scene_;

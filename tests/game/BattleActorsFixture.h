@@ -7,6 +7,8 @@
 // plenty of health, and enemy rows are added by the test itself (the last row of a kind wins),
 // which keeps the tests independent of the shipped balance.
 #include <gtest/gtest.h>
+
+#include "TempData.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -41,11 +43,7 @@ protected:
     static constexpr float dt = 0.02f;  // one fixed step per frame
 
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("kestrik_actors_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        settings_ = std::make_unique<engine::Settings>(dir_ / "settings.json");
-        Prefs::bind(settings_.get());
+        data_.emplace("actors");
         engine::shared_random().seed(4242);
         AppGame::language_english = false;
         Prefs::set_int("first_game", 1);
@@ -77,9 +75,7 @@ protected:
 
     void TearDown() override {
         scene.reset();
-        Prefs::bind(nullptr);
-        settings_.reset();
-        fs::remove_all(dir_);
+        data_.reset();
     }
 
     /// No lanes and plain multipliers: only what a test makes lives in the battle.
@@ -175,8 +171,7 @@ protected:
     SpRole* hero = nullptr;
 
 private:
-    fs::path dir_;
-    std::unique_ptr<engine::Settings> settings_;
+    std::optional<TempData> data_;
 };
 
 }  // namespace battle_test

@@ -14,6 +14,8 @@
 //
 // use_tables() swaps a map's wave or enemy table for a small hand-made one before open().
 #include <gtest/gtest.h>
+
+#include "TempData.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -44,12 +46,7 @@ protected:
     static constexpr float dt = 0.02f;  // one fixed step per frame
 
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("kestrik_battle_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        settings_ = std::make_unique<engine::Settings>(dir_ / "settings.json");
-        Prefs::bind(settings_.get());
+        data_.emplace("battle");
         engine::shared_random().seed(20240607);
         AppGame::language_english = false;
         AppGame::game_result = AppGame::Win;
@@ -62,9 +59,7 @@ protected:
     void TearDown() override {
         host_.detach();
         scene_.reset();
-        Prefs::bind(nullptr);
-        settings_.reset();
-        std::filesystem::remove_all(dir_);
+        data_.reset();
     }
 
     /// The scene up to the end of the first frame: tables read, start screens up, battle hidden.
@@ -160,8 +155,7 @@ protected:
 
     engine::Scene& scene() { return *scene_; }
 
-    std::filesystem::path dir_;
-    std::unique_ptr<engine::Settings> settings_;
+    std::optional<TempData> data_;
     engine::RecordingHost host_;
     engine::NullAudio audio_;
     std::unique_ptr<engine::Scene> scene_;

@@ -1,6 +1,8 @@
 // The whole game scene started on a battle, driven by the scripted input that the app runs with
 // --battle 0 --script tests/scripts/battle0.txt.
 #include <gtest/gtest.h>
+
+#include "TempData.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -27,20 +29,14 @@ int tagged(const engine::Node* layer, std::initializer_list<const char*> tags) {
 class BattleScript : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("kestrik_script_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        settings_ = std::make_unique<engine::Settings>(dir_ / "settings.json");
+        data_.emplace("script");
         engine::shared_random().seed(7);
     }
     void TearDown() override {
         scene_.reset();
-        Prefs::bind(nullptr);
-        settings_.reset();
-        std::filesystem::remove_all(dir_);
+        data_.reset();
     }
-    std::filesystem::path dir_;
-    std::unique_ptr<engine::Settings> settings_;
+    std::optional<TempData> data_;
     std::unique_ptr<engine::Scene> scene_;
 };
 
@@ -48,7 +44,7 @@ TEST_F(BattleScript, HoldingTheStickTheBattleIsDecidedAndTheNextOneStartsEmpty) 
     scene_ = std::make_unique<engine::Scene>();
     content::GameSetup setup;
     setup.content_dir = KESTRIK_CONTENT_DIR;
-    setup.settings = settings_.get();
+    setup.settings = &data_->settings();
     setup.battle = 0;
     content::build_game(*scene_, setup);
     engine::Scene& scene = *scene_;

@@ -21,7 +21,7 @@ class CsvManagerTest : public AppSceneTest {
 protected:
     /// A copy of the shipped tables in the test's directory, to damage.
     fs::path copy_tables() {
-        fs::path to = dir_ / "tables";
+        fs::path to = data_->dir() / "tables";
         fs::create_directories(to);
         for (const auto& e : fs::directory_iterator(kestrik_table_dir())) fs::copy_file(e.path(), to / e.path().filename());
         return to;

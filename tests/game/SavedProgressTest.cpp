@@ -13,7 +13,7 @@ TEST_F(SavedProgressTest, IndexedKeysAndDefaultsAsStored) {
     EXPECT_EQ(AppGame::getMapOpen(1), 0);
     EXPECT_EQ(AppGame::is_sound, 1);
     EXPECT_EQ(Brandor::App::total_money, 200);
-    settings_->set_int("map_open0", 0);
+    data_->settings().set_int("map_open0", 0);
     EXPECT_EQ(AppGame::getMapOpen(0), 2) << "map 0 is never read from the store";
 
     AppGame::setPartnerAtk(0, 3);
@@ -152,7 +152,7 @@ TEST_F(SavedProgressTest, TheWeaponInventoryIsStoredAsCompactJsonInDeclaredOrder
     const std::string text =
         R"({"weapon_list":[{"weapon_index":1,"weapon_level":2,"is_equip":true},)"
         R"({"weapon_index":3,"weapon_level":0,"is_equip":false}]})";
-    settings_->set_string("WeaponManager", text);
+    data_->settings().set_string("WeaponManager", text);
     engine::LogCapture log;
     AppGame::has_agree = 1;
     launch();
@@ -182,8 +182,8 @@ TEST_F(SavedProgressTest, AnUnreadableWeaponInventoryIsKeptAsideAndTheGameStarts
     AppGame::has_agree = 1;
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
-        settings_->delete_key("WeaponManager_broken");
-        settings_->set_string("WeaponManager", text);
+        data_->settings().delete_key("WeaponManager_broken");
+        data_->settings().set_string("WeaponManager", text);
         engine::LogCapture log;
         restart();
         EXPECT_TRUE(shown(cover)) << "the game still starts";
@@ -195,7 +195,7 @@ TEST_F(SavedProgressTest, AnUnreadableWeaponInventoryIsKeptAsideAndTheGameStarts
     }
 
     // A second damaged text does not overwrite the first one kept aside.
-    settings_->set_string("WeaponManager", "{oops");
+    data_->settings().set_string("WeaponManager", "{oops");
     restart();
     auto s = reread();
     EXPECT_EQ(s->get_string("WeaponManager_broken"), cases[3]);

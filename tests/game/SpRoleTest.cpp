@@ -3,6 +3,8 @@
 // under a battle controller whose loop is switched off, so each test drives exactly the steps it
 // reads.
 #include <gtest/gtest.h>
+
+#include "TempData.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,11 +38,7 @@ protected:
     static constexpr float dt = 0.02f;  // one fixed step per frame
 
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("kestrik_hero_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        settings_ = std::make_unique<engine::Settings>(dir_ / "settings.json");
-        Prefs::bind(settings_.get());
+        data_.emplace("hero");
         engine::shared_random().seed(777);
         AppGame::game_del_hp = 0;
 
@@ -68,9 +66,7 @@ protected:
 
     void TearDown() override {
         scene_.reset();
-        Prefs::bind(nullptr);
-        settings_.reset();
-        fs::remove_all(dir_);
+        data_.reset();
     }
 
     /// Gives the hero a health pool and a defence, as the stored stats and skills would.
@@ -95,8 +91,7 @@ protected:
         return n;
     }
 
-    fs::path dir_;
-    std::unique_ptr<engine::Settings> settings_;
+    std::optional<TempData> data_;
     std::unique_ptr<engine::Scene> scene_;
     UI_Game* game = nullptr;
     SpRole* role = nullptr;
