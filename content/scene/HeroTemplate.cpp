@@ -178,9 +178,9 @@ SpRole& build_hero(Scene& scene, Node& sp_layer) {
         auto& bullet = b.add_component<BulletGame>();
         bullet.bullet_index = 1;
         bullet.bullet_us = true;
-        circle(b, 0.35f, {0, 0}, true, BattleLayers::HeroShot);
+        circle(b, 0.45f, {0, 0}, true, BattleLayers::HeroShot);
         Node& pic = b.add_child("img");
-        sprite(pic, "projectiles/orbit_bullet", {0.75f, 0.75f}, 2);
+        sprite(pic, "projectiles/orbit_bullet", {1.0f, 1.0f}, 2);
         bullet.img_bullet = &pic;
         b.set_active(false);
         orbit.push_back(&b);

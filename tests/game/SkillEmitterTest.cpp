@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BattleActorsFixture.h"
+#include "BattleFixture.h"
 #include "Kestrik/EfxDanBomb.h"
 #include "Kestrik/ui/BulletWide.h"
 #include "Kestrik/ui/EfxAtk2.h"
@@ -19,6 +20,7 @@
 #include "Kestrik/ui/SpAtk6.h"
 #include "Kestrik/ui/SpBulletAtk1.h"
 #include "engine/Armature.h"
+#include "engine/Audio.h"
 #include "engine/Ui.h"
 
 namespace battle_test {
@@ -76,6 +78,21 @@ protected:
 
     SkillManager* skills = nullptr;
 };
+
+TEST_F(SkillBattleTest, TheBattleScreenWiresEverySkillTemplate) {
+    const std::pair<const char*, const engine::Template*> fields[] = {
+        {"sp_bullet_atk0", &game->sp_bullet_atk0}, {"sp_bullet_atk1", &game->sp_bullet_atk1},
+        {"sp_bullet_atk6", &game->sp_bullet_atk6}, {"sp_bullet_atk8", &game->sp_bullet_atk8},
+        {"efx_atk2", &game->efx_atk2},             {"efx_atk5", &game->efx_atk5},
+        {"sp_atk6", &game->sp_atk6},
+    };
+    for (const auto& [name, field] : fields) {
+        ASSERT_TRUE(*field) << name;
+        EXPECT_EQ((*field)->name, name);
+    }
+    EXPECT_GE(hero->sp_bullet_atk4.size(), 6u);
+    EXPECT_EQ(hero->sp_fire.size(), 2u);
+}
 
 // ---- Cooldowns ------------------------------------------------------------------------------------
 
@@ -273,6 +290,38 @@ TEST_F(SkillBattleTest, AHitSplitsIntoSplintersThatPassTheSplitEnemyAndDoNotSpli
     EXPECT_EQ(first.enemy_hp, 100000 - 25) << "hit once: its splinters passed it";
     EXPECT_EQ(first.bullet_flash_index, 0);
     EXPECT_EQ(second.enemy_hp, 100000 - 25) << "one splinter hit it; the others shared the mark and passed";
+}
+
+// ---- Shells ------------------------------------------------------------------------------------------
+
+TEST_F(SkillBattleTest, AShellLandsAfterPointEightSecondsAndExplodesOnce) {
+    EnemyGame& under = spawn(0, {1, 1, 0});
+    SkillAll rec = atk(2, 0, {1, 150, 0.02f, 0});
+    game->addBullet_skill_atk2(rec, {0, 0, 0}, 33);
+    auto shells = made_from(game->sp_layer, "efx_atk2");
+    ASSERT_EQ(shells.size(), 1u);
+    const Vec3 at = shells[0]->position();
+    EXPECT_LE(std::abs(at.x), 4);
+    EXPECT_LE(std::abs(at.y), 4);
+    EfxAtk2& shell = *shells[0]->get_component<EfxAtk2>();
+    EXPECT_FLOAT_EQ(shell.sp_dan0->local_position().y, 6);
+    EXPECT_FLOAT_EQ(shell.sp_dan1->local_scale().x, 1.5f);
+    // Move the enemy under the shell, wherever it fell.
+    under.node().set_position(at);
+
+    steps(39);  // 0.78 s
+    EXPECT_EQ(made_from(game->sp_layer, "efx_atk2").size(), 1u);
+    EXPECT_TRUE(made_from(game->sp_layer, "efx_dan_bomb").empty());
+    EXPECT_GT(shell.sp_dan0->local_position().y, 0);
+    steps(2);
+    EXPECT_TRUE(made_from(game->sp_layer, "efx_atk2").empty());
+    auto bombs = made_from(game->sp_layer, "efx_dan_bomb");
+    ASSERT_EQ(bombs.size(), 1u);
+    EXPECT_FLOAT_EQ(bombs[0]->local_scale().x, 0.6f * 1.5f);
+    EXPECT_EQ(bombs[0]->get_component<EfxDanBomb>()->bomb_atk, 33);
+    steps(30);
+    EXPECT_EQ(under.enemy_hp, 100000 - 33) << "hit once by the one explosion";
+    EXPECT_TRUE(made_from(game->sp_layer, "efx_dan_bomb").empty());
 }
 
 // ---- Strikes -----------------------------------------------------------------------------------------
@@ -562,3 +611,47 @@ TEST_F(SkillBattleTest, BonusesAreRebuiltFromTheDefaultsOnEveryChange) {
 
 }  // namespace
 }  // namespace battle_test
+
+// ---- Sounds ------------------------------------------------------------------------------------------
+
+namespace {
+
+class SkillSoundTest : public BattleTest {};
+
+TEST_F(SkillSoundTest, AttackSoundsPlayOnlyWhileTheSoundIsOn) {
+    open(0);
+    sturdy_hero();
+    auto& skills = scene().root().add_child("skills").add_component<SkillManager>();
+    for (int i = 0; i < 4; ++i) {
+        auto& s = scene().root().add_child("atk" + std::to_string(i)).add_component<engine::SoundSource>();
+        s.clip = "atk" + std::to_string(i);
+        app->as_atk.push_back(&s);
+    }
+    scene().flush_awakes();
+    auto record = [&](int index, std::array<float, 4> v) {
+        SkillAll r = skills.getSkillAtkData(index, 0);
+        r.skill_value = v;
+        return r;
+    };
+    for (int on : {1, 0}) {
+        AppGame::is_sound = on;
+        audio_.clear();
+        SkillAll darts = record(0, {1, 0, 0.02f, 0});
+        SkillAll laser = record(1, {1, 1, 0.02f, 0});
+        SkillAll shells = record(2, {1, 100, 0.02f, 0});
+        SkillAll strikes = record(5, {1, 0.02f, 0, 0});
+        game->addBullet_skill_atk0(darts, {0, 0, 0}, 1, false);
+        game->addBullet_skill_atk1(laser, {0, 0, 0}, 1, false);
+        game->addBullet_skill_atk2(shells, {0, 0, 0}, 1);
+        game->addBullet_skill_atk5(strikes);
+        skills.addGameSkillList(record(3, {1, 100, 0, 0}));
+        role->initGameSkill();  // the flames' sound comes from the hero taking the skill
+        const std::size_t n = on == 1 ? 1 : 0;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(audio_.play_count("atk" + std::to_string(i)), n) << "atk" << i << " with the sound " << on;
+        EXPECT_EQ(audio_.played().size(), n * 4) << "strikes make no sound";
+    }
+}
+
+}  // namespace
+
