@@ -626,6 +626,11 @@ void UI_Game::check_wiring() const {
     need(static_cast<bool>(sp_game_big_num), "sp_game_big_num");
     need(static_cast<bool>(show_js_hand), "show_js_hand");
     need(static_cast<bool>(sp_js_hand), "sp_js_hand");
+    const std::pair<const engine::Template*, const char*> skills[] = {
+        {&sp_bullet_atk0, "sp_bullet_atk0"}, {&sp_bullet_atk1, "sp_bullet_atk1"}, {&sp_bullet_atk6, "sp_bullet_atk6"},
+        {&sp_bullet_atk8, "sp_bullet_atk8"}, {&efx_atk2, "efx_atk2"},             {&efx_atk5, "efx_atk5"},
+        {&sp_atk6, "sp_atk6"}};
+    for (auto& [t, name] : skills) need(static_cast<bool>(*t), name);
     for (std::size_t i = 0; i < 4; ++i) need(bullet_move_wide[i], "bullet_move_wide[" + std::to_string(i) + "]");
     for (std::size_t i = 0; i < 3; ++i) need(add_point[i], "add_point[" + std::to_string(i) + "]");
     need(txt_get_hun && txt_role_hp && txt_time && img_time && txt_level && img_exp && img_boss_hp && game_boss_hp &&
