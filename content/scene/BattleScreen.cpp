@@ -31,7 +31,8 @@ namespace {
 
 constexpr float kTile = 8.0f;              // world units per 512 px map tile
 constexpr float kEdgeThickness = 4.0f;     // the "side" boxes lie just outside the arena
-constexpr float kSpawnInset = 3.0f;        // enemies are born this far inside the edges
+constexpr float kTopInset = 4.5f;          // the top edge holds the hero below the head-up display
+constexpr float kSpawnInset = 3.0f;        // enemies are born this far inside the map, within the edges
 constexpr float kWallThickness = 1.0f;     // the screen-edge walls
 
 const Color kOutline = Color::hex(0x1d1a2b, 0.95f);
@@ -150,12 +151,15 @@ UI_Game& build_battle_screen(Scene& scene, Node& world_root, Node& canvas) {
     };
     for (const Prop& p : props) map_piece(bg, "prop", p.stem, p.pos, {p.size, p.size}, -900);
 
+    // The edges hold the hero a little inside the map so that, with the camera stopped at the
+    // map's border, the hero never walks under the head-up display at the top of the screen.
     const float h = kArenaHalf, t = kEdgeThickness;
     const float len = 2 * (h + t);
-    edge(bg, "side_left", {-h - t / 2, 0}, {t, len});
-    edge(bg, "side_right", {h + t / 2, 0}, {t, len});
-    edge(bg, "side_top", {0, h + t / 2}, {len, t});
-    edge(bg, "side_bottom", {0, -h - t / 2}, {len, t});
+    const float side_in = 1.2f, top_in = kTopInset, bottom_in = 1.5f;
+    edge(bg, "side_left", {-h + side_in - t / 2, 0}, {t, len});
+    edge(bg, "side_right", {h - side_in + t / 2, 0}, {t, len});
+    edge(bg, "side_top", {0, h - top_in + t / 2}, {len, t});
+    edge(bg, "side_bottom", {0, -h + bottom_in - t / 2}, {len, t});
     const std::vector<Vec2> polygon = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
 
     // ---- Layers ---------------------------------------------------------------------------------
@@ -176,9 +180,10 @@ UI_Game& build_battle_screen(Scene& scene, Node& world_root, Node& canvas) {
     game.bullet_move_wide[2] = &screen_wall(battle, 2, 1, {view.x + 2, kWallThickness});
     game.bullet_move_wide[3] = &screen_wall(battle, 3, 1, {view.x + 2, kWallThickness});
 
+    // Enemies are born inside the edges that hold the hero (the top one sits lower, see above).
     const float s = kArenaHalf - kSpawnInset;
     game.add_point[0] = &marker(battle, 0, {-s, 0});
-    game.add_point[1] = &marker(battle, 1, {s, s});
+    game.add_point[1] = &marker(battle, 1, {s, kArenaHalf - kTopInset - kSpawnInset});
     game.add_point[2] = &marker(battle, 2, {0, -s});
 
     // ---- Templates ------------------------------------------------------------------------------

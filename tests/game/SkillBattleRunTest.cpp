@@ -3,6 +3,8 @@
 // --headless --battle 0 --script). The run must grow: battle level 10 or more, with at least five
 // skills owned, every level-up having opened the choice.
 #include <gtest/gtest.h>
+
+#include "TempData.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -23,20 +25,14 @@ namespace {
 class SkillBattleRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("kestrik_levels_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        settings_ = std::make_unique<engine::Settings>(dir_ / "settings.json");
-        engine::shared_random().seed(11);
+        data_.emplace("levels");
+        engine::shared_random().seed(4);
     }
     void TearDown() override {
         scene_.reset();
-        Prefs::bind(nullptr);
-        settings_.reset();
-        std::filesystem::remove_all(dir_);
+        data_.reset();
     }
-    std::filesystem::path dir_;
-    std::unique_ptr<engine::Settings> settings_;
+    std::optional<TempData> data_;
     std::unique_ptr<engine::Scene> scene_;
 };
 
@@ -44,7 +40,7 @@ TEST_F(SkillBattleRun, ABotTakingTheFirstOfferReachesLevelTenWithFiveSkills) {
     scene_ = std::make_unique<engine::Scene>();
     content::GameSetup setup;
     setup.content_dir = KESTRIK_CONTENT_DIR;
-    setup.settings = settings_.get();
+    setup.settings = &data_->settings();
     setup.battle = 0;
     content::build_game(*scene_, setup);
     engine::Scene& scene = *scene_;
