@@ -180,6 +180,19 @@ std::string UI_Game::TimeToString(float time) {
     return buf;
 }
 
+void UI_Game::update() {
+    // The desktop's back key: pauses a running battle and continues a paused one. Other boxes
+    // that freeze the battle (level-up, revive, end, tutorial) keep the key to themselves.
+    if (!scene().input().key_pressed(engine::Key::Escape)) return;
+    AppGame* app = AppGame::Instance();
+    UI_Pause* pause = app ? app->ui_pause : nullptr;
+    if (pause && pause->node().active_in_hierarchy()) {
+        pause->btnContinue();
+    } else if (scene().time_scale() > 0) {
+        btnPause();
+    }
+}
+
 void UI_Game::btnPause() {
     if (game_is_win != None) return;
     AppGame* app = AppGame::Instance();

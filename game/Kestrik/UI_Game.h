@@ -100,6 +100,8 @@ public:
     void on_enable() override;
     void on_disable() override;
     void fixed_update() override;
+    /// Esc pauses and continues the battle.
+    void update() override;
 
     /// Opens a battle on map `index` (0 to 2).
     void show(int index);

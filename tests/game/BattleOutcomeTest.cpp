@@ -164,6 +164,25 @@ TEST_F(BattleOutcome, PauseWorksOnlyWhileTheBattleRuns) {
     }
 }
 
+TEST_F(BattleOutcome, EscPausesAndContinuesButNotOverOtherBoxes) {
+    auto press_esc = [&] {
+        scene().input().set_key(engine::Key::Escape, true);
+        run_steps(1);
+        scene().input().set_key(engine::Key::Escape, false);
+        run_steps(1);
+    };
+    press_esc();
+    EXPECT_TRUE(shown(app->ui_pause));
+    EXPECT_EQ(scene().time_scale(), 0);
+    press_esc();
+    EXPECT_FALSE(shown(app->ui_pause));
+    EXPECT_EQ(scene().time_scale(), 1);
+
+    app->ui_relive->show();  // freezes the battle; Esc must not open the pause over it
+    press_esc();
+    EXPECT_FALSE(shown(app->ui_pause));
+}
+
 TEST_F(BattleOutcome, TheScreenEdgeWallsSitOnTheViewsEdges) {
     role->node().set_position({6, -4, 0});
     run_steps(3);
