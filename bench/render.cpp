@@ -98,9 +98,16 @@ double median(std::vector<double> v) {
 
 using GlFinish = void (*)();
 
+bool is_software(SDL_Renderer* ren) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(ren, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
 /// The batcher's own share: corners, texture coordinates and colours of every sprite, no SDL.
 double build_only_ms(const std::vector<AtlasRegion>& regions, std::vector<Sprite> sprites, int frames) {
     QuadBatch batch(nullptr);
+    batch.set_viewport(kWindowW, kWindowH);  // the same culling and cutting as on the OpenGL renderer
+    batch.set_cut_at_viewport(true);
     std::vector<double> t;
     for (int f = 0; f < frames + 5; ++f) {
         Uint64 t0 = SDL_GetPerformanceCounter();
@@ -109,14 +116,12 @@ double build_only_ms(const std::vector<AtlasRegion>& regions, std::vector<Sprite
             const AtlasRegion& r = regions[static_cast<std::size_t>(s.kind)];
             SDL_FPoint corners[4];
             engine_sdl::rotated_rect(s.x, s.y, s.size, s.size, s.angle, corners);
-            float u0 = r.u0, u1 = r.u1, v0 = r.v0, v1 = r.v1;
-            if (s.flip_x) std::swap(u0, u1);
-            if (s.flip_y) std::swap(v0, v1);
-            batch.quad(corners, u0, v0, u1, v1, s.tint);
+            batch.sprite(corners, r, s.flip_x, s.flip_y, s.tint);
         }
         double ms = ms_since(t0);
-        // Past 65536 vertices (16-bit indices) the batcher has flushed (to no renderer here).
-        if (batch.queued_vertices() + 65536u * static_cast<std::size_t>(batch.calls()) != sprites.size() * 4)
+        // Past 65536 vertices (16-bit indices) the batcher has flushed (to no renderer here); a few
+        // quads are off the window or were cut into more corners.
+        if (batch.queued_vertices() + 65536u * static_cast<std::size_t>(batch.calls()) < sprites.size() * 3)
             std::abort();
         batch.discard();
         batch.reset_calls();
@@ -129,13 +134,13 @@ Figures run(SDL_Renderer* ren, Atlas& atlas, const std::vector<AtlasRegion>& reg
             bool batched, int frames, GlFinish gl_finish) {
     QuadBatch batch(ren);
     // As the backend does: quads off the output are dropped, and on the accelerated renderers
-    // those across its edge are cut to it.
+    // those across its edge are cut to it; the software renderer gets whole-pixel corners.
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(ren, &out_w, &out_h);
-    SDL_RendererInfo info;
-    bool software = SDL_GetRendererInfo(ren, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    bool software = is_software(ren);
     batch.set_viewport(out_w, out_h);
     batch.set_cut_at_viewport(!software);
+    batch.set_pixel_snap(software);
     std::vector<double> queued, submit, whole;
     Uint64 started = SDL_GetPerformanceCounter();
     const int warmup = 5;
@@ -151,11 +156,8 @@ Figures run(SDL_Renderer* ren, Atlas& atlas, const std::vector<AtlasRegion>& reg
             if (batched) {
                 SDL_FPoint corners[4];
                 engine_sdl::rotated_rect(s.x, s.y, s.size, s.size, s.angle, corners);
-                float u0 = r.u0, u1 = r.u1, v0 = r.v0, v1 = r.v1;
-                if (s.flip_x) std::swap(u0, u1);
-                if (s.flip_y) std::swap(v0, v1);
                 batch.use(tex);
-                batch.quad(corners, u0, v0, u1, v1, s.tint);
+                batch.sprite(corners, r, s.flip_x, s.flip_y, s.tint);
             } else {
                 SDL_SetTextureColorMod(tex, s.tint.r, s.tint.g, s.tint.b);
                 SDL_SetTextureAlphaMod(tex, s.tint.a);
@@ -181,6 +183,10 @@ Figures run(SDL_Renderer* ren, Atlas& atlas, const std::vector<AtlasRegion>& reg
         // Slow configurations (per-sprite copies on the software renderer) get fewer frames.
         if (f >= warmup + 3 && ms_since(started) > 4000) break;
     }
+    if (batch.failed_calls() > 0) {
+        std::fprintf(stderr, "render: SDL refused %d geometry calls (%s)\n", batch.failed_calls(), SDL_GetError());
+        std::exit(1);
+    }
     Figures out;
     out.queued_ms = median(queued);
     out.submit_ms = median(submit);
@@ -188,6 +194,43 @@ Figures run(SDL_Renderer* ren, Atlas& atlas, const std::vector<AtlasRegion>& reg
     out.calls = batched ? batch.calls() : static_cast<int>(sprites.size());
     out.frames = static_cast<int>(submit.size());
     return out;
+}
+
+/// Draws one frame of `sprites` as whole quads with nothing dropped or cut (or, with `lean`,
+/// as the batcher draws them: transparent margins trimmed, quads cut at the window's edge)
+/// and reads it back.
+std::vector<Uint32> draw_once(SDL_Renderer* ren, Atlas& atlas, const std::vector<AtlasRegion>& regions,
+                              const std::vector<Sprite>& sprites, bool lean) {
+    QuadBatch batch(ren);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(ren, &w, &h);
+    bool software = is_software(ren);
+    batch.set_pixel_snap(software);
+    if (lean) {
+        batch.set_viewport(w, h);
+        batch.set_cut_at_viewport(!software);
+    }
+    SDL_SetRenderDrawColor(ren, 22, 24, 30, 255);
+    SDL_RenderClear(ren);
+    for (const Sprite& s : sprites) {
+        const AtlasRegion& r = regions[static_cast<std::size_t>(s.kind)];
+        SDL_FPoint corners[4];
+        engine_sdl::rotated_rect(s.x, s.y, s.size, s.size, s.angle, corners);
+        batch.use(atlas.texture(r.page));
+        if (lean) {
+            batch.sprite(corners, r, s.flip_x, s.flip_y, s.tint);
+        } else {
+            float u0 = r.u0, u1 = r.u1, v0 = r.v0, v1 = r.v1;
+            if (s.flip_x) std::swap(u0, u1);
+            if (s.flip_y) std::swap(v0, v1);
+            batch.quad(corners, u0, v0, u1, v1, s.tint);
+        }
+    }
+    batch.flush();
+    std::vector<Uint32> px(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    if (SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) != 0) px.clear();
+    SDL_RenderPresent(ren);
+    return px;
 }
 
 std::vector<Sprite> make_sprites(int n, const std::vector<AtlasRegion>& regions) {
@@ -275,6 +318,27 @@ int main(int argc, char** argv) {
                 SDL_Surface* s = make_sprite(k);
                 regions.push_back(atlas.add(s));
                 SDL_FreeSurface(s);
+            }
+            {
+                // Trimming and cutting must not change a pixel.
+                std::vector<Sprite> sprites = make_sprites(counts.front(), regions);
+                std::vector<Uint32> whole = draw_once(ren, atlas, regions, sprites, false);
+                std::vector<Uint32> lean = draw_once(ren, atlas, regions, sprites, true);
+                std::size_t differ = 0;
+                int most = 0;
+                for (std::size_t i = 0; i < std::min(whole.size(), lean.size()); ++i) {
+                    if (whole[i] == lean[i]) continue;
+                    ++differ;
+                    for (int k = 0; k < 32; k += 8)
+                        most = std::max(most, std::abs(static_cast<int>((whole[i] >> k) & 255u) -
+                                                       static_cast<int>((lean[i] >> k) & 255u)));
+                }
+                if (whole.empty() || whole.size() != lean.size())
+                    std::printf("%-9s frame not read back: %s\n", name.c_str(), SDL_GetError());
+                else
+                    std::printf("%-9s %d sprites as whole quads against trimmed and cut ones: %zu of %zu pixels "
+                                "differ, by at most %d/255\n",
+                                name.c_str(), counts.front(), differ, whole.size(), most);
             }
             for (int n : counts) {
                 std::vector<Sprite> sprites = make_sprites(n, regions);

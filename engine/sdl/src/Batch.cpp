@@ -1,12 +1,15 @@
 #include "engine_sdl/Batch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine_sdl {
 
 namespace {
 constexpr int kPad = 2;  // transparent texels around each region so filtering never bleeds
+/// What 16-bit indices reach.
+constexpr std::size_t kMaxVertices = 65536;
 /// How far inside the viewport quads are cut, in pixels.
 constexpr float kCutInset = 1.0f / 64;
 }
@@ -96,7 +99,6 @@ AtlasRegion Atlas::upload(int page, int x, int y, SDL_Surface* s) {
     if (SDL_MUSTLOCK(conv)) SDL_LockSurface(conv);
     SDL_UpdateTexture(pages_[static_cast<std::size_t>(page)].texture, &r, conv->pixels, conv->pitch);
     if (SDL_MUSTLOCK(conv)) SDL_UnlockSurface(conv);
-    if (conv != s) SDL_FreeSurface(conv);
     float c = static_cast<float>(page_size_);
     AtlasRegion a;
     a.page = page;
@@ -104,13 +106,47 @@ AtlasRegion Atlas::upload(int page, int x, int y, SDL_Surface* s) {
     a.y = r.y;
     a.w = r.w;
     a.h = r.h;
+    trim(conv, a);
     // Half a texel in from the edges: filtering then never mixes in the transparent padding,
     // so tiles laid edge to edge show no seams.
     a.u0 = (r.x + 0.5f) / c;
     a.v0 = (r.y + 0.5f) / c;
     a.u1 = (r.x + r.w - 0.5f) / c;
     a.v1 = (r.y + r.h - 0.5f) / c;
+    if (conv != s) SDL_FreeSurface(conv);
     return a;
+}
+
+void Atlas::trim(SDL_Surface* s, AtlasRegion& a) {
+    // The box of texels with any alpha. The quad maps its left edge to the centre of texel
+    // column 0 and its right edge to the centre of column w - 1, so quad position t samples
+    // texel coordinate 0.5 + t (w - 1); the linear filter gives column i weight there while
+    // that coordinate is within one texel of the column's centre i + 0.5. Half a texel more
+    // is kept on each side for rounding.
+    if (s->w < 2 || s->h < 2) return;
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    int left = s->w, right = -1, top = s->h, bottom = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        int first = -1, last = -1;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] >> 24) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first < 0) continue;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    if (right < 0) return;  // nothing shows: leave it whole
+    float w1 = static_cast<float>(s->w - 1), h1 = static_cast<float>(s->h - 1);
+    a.trim_l = std::max(0.0f, (static_cast<float>(left) - 1.5f) / w1);
+    a.trim_r = std::max(0.0f, 1.0f - (static_cast<float>(right) + 1.5f) / w1);
+    a.trim_t = std::max(0.0f, (static_cast<float>(top) - 1.5f) / h1);
+    a.trim_b = std::max(0.0f, 1.0f - (static_cast<float>(bottom) + 1.5f) / h1);
 }
 
 AtlasRegion Atlas::add(SDL_Surface* s) {
@@ -138,10 +174,13 @@ void Atlas::clear() {
     }
 }
 
-void QuadBatch::reserve(std::size_t v, std::size_t i) {
-    if (vertex_count_ + v > 65536) flush();  // 16-bit indices: start another call
-    if (vertices_.size() < vertex_count_ + v) vertices_.resize(std::max(vertices_.size() * 2, vertex_count_ + v + 1024));
-    if (indices_.size() < index_count_ + i) indices_.resize(std::max(indices_.size() * 2, index_count_ + i + 1536));
+void QuadBatch::grow(std::size_t v, std::size_t i) {
+    if (vertex_count_ + v > kMaxVertices) flush();  // 16-bit indices: start another call
+    // The buffers never hold more than one call's worth, so 16-bit indices always reach.
+    std::size_t want_v = std::min(kMaxVertices, std::max(vertices_.size() * 2, vertex_count_ + v + 1024));
+    std::size_t want_i = std::max(indices_.size() * 2, index_count_ + i + 1536);
+    if (vertices_.size() < want_v) vertices_.resize(want_v);
+    if (indices_.size() < index_count_ + i) indices_.resize(want_i);
 }
 
 void QuadBatch::quad(const SDL_FPoint in[4], float u0, float v0, float u1, float v1, SDL_Color color) {
@@ -180,34 +219,51 @@ void QuadBatch::quad(const SDL_FPoint in[4], float u0, float v0, float u1, float
     index_count_ += 6;
 }
 
+void QuadBatch::sprite(const SDL_FPoint c[4], const AtlasRegion& r, bool flip_x, bool flip_y, SDL_Color color) {
+    // In the quad's own terms (left to right, top to bottom) after the flips; picked by index,
+    // as flips come at random and mispredicted branches cost more than the rest of the quad.
+    const float us[2] = {r.u0, r.u1}, vs[2] = {r.v0, r.v1};
+    const float xs[2] = {r.trim_l, r.trim_r}, ys[2] = {r.trim_t, r.trim_b};
+    const int fx = flip_x ? 1 : 0, fy = flip_y ? 1 : 0;
+    float ul = us[fx], ur = us[1 - fx], vt = vs[fy], vb = vs[1 - fy];
+    float l = xs[fx], rt = xs[1 - fx], t = ys[fy], b = ys[1 - fy];
+    // Snapped quads (the software renderer) stay whole: it copies axis-aligned ones as
+    // rectangles between whole pixels, and a cut-down source would be scaled differently.
+    if (snap_ || l + rt + t + b == 0) {
+        quad(c, ul, vt, ur, vb, color);
+        return;
+    }
+    // Position (s, t) on the parallelogram: c0 + s (c1 - c0) + t (c3 - c0).
+    float ax = c[1].x - c[0].x, ay = c[1].y - c[0].y, bx = c[3].x - c[0].x, by = c[3].y - c[0].y;
+    float s0 = l, s1 = 1 - rt, t0 = t, t1 = 1 - b;
+    auto at = [&](float s, float tt) { return SDL_FPoint{c[0].x + s * ax + tt * bx, c[0].y + s * ay + tt * by}; };
+    const SDL_FPoint in[4] = {at(s0, t0), at(s1, t0), at(s1, t1), at(s0, t1)};
+    quad(in, ul + s0 * (ur - ul), vt + t0 * (vb - vt), ul + s1 * (ur - ul), vt + t1 * (vb - vt), color);
+}
+
 void QuadBatch::cut_quad(const SDL_FPoint in[4], const float u[4], const float v[4], SDL_Color color) {
-    // Sutherland-Hodgman against the four edges, pulled in by kCutInset: no pixel centre lies
-    // that close to an edge, so the cut polygon covers exactly the pixels the quad covered,
-    // and no vertex can land a rounding error outside the driver's clip volume.
+    // Sutherland-Hodgman against the edges the quad crosses, pulled in by kCutInset: no pixel
+    // centre lies that close to an edge, so the cut polygon covers exactly the pixels the quad
+    // covered, and no vertex can land a rounding error outside the driver's clip volume.
     struct P {
         float x, y, u, v;
     };
     P buf[2][12];
     int n = 4;
     for (int k = 0; k < 4; ++k) buf[0][k] = {in[k].x, in[k].y, u[k], v[k]};
-    const float lo = kCutInset, hi_x = view_w_ - kCutInset, hi_y = view_h_ - kCutInset;
     int cur = 0;
-    for (int edge = 0; edge < 4 && n >= 3; ++edge) {
-        auto inside = [&](const P& p) {
-            switch (edge) {
-                case 0: return p.x - lo;
-                case 1: return hi_x - p.x;
-                case 2: return p.y - lo;
-                default: return hi_y - p.y;
-            }
-        };
+    // Keeps the part where sign * (coordinate - limit) >= 0.
+    auto cut = [&](bool along_x, float limit, float sign) {
         const P* a = buf[cur];
         P* out = buf[cur ^ 1];
         int m = 0;
+        bool any_out = false;
+        for (int i = 0; i < n; ++i) any_out |= sign * ((along_x ? a[i].x : a[i].y) - limit) < 0;
+        if (!any_out) return;
         for (int i = 0; i < n; ++i) {
             const P& p = a[i];
-            const P& q = a[(i + 1) % n];
-            float dp = inside(p), dq = inside(q);
+            const P& q = a[i + 1 < n ? i + 1 : 0];
+            float dp = sign * ((along_x ? p.x : p.y) - limit), dq = sign * ((along_x ? q.x : q.y) - limit);
             if (dp >= 0) out[m++] = p;
             if ((dp >= 0) != (dq >= 0)) {
                 float t = dp / (dp - dq);
@@ -216,7 +272,11 @@ void QuadBatch::cut_quad(const SDL_FPoint in[4], const float u[4], const float v
         }
         n = m;
         cur ^= 1;
-    }
+    };
+    cut(true, kCutInset, 1);
+    if (n >= 3) cut(true, view_w_ - kCutInset, -1);
+    if (n >= 3) cut(false, kCutInset, 1);
+    if (n >= 3) cut(false, view_h_ - kCutInset, -1);
     if (n < 3) return;
     reserve(static_cast<std::size_t>(n), static_cast<std::size_t>(3 * (n - 2)));
     SDL_Vertex* dst = vertices_.data() + vertex_count_;
@@ -238,7 +298,7 @@ void QuadBatch::cut_quad(const SDL_FPoint in[4], const float u[4], const float v
 }
 
 void QuadBatch::fan(const SDL_Vertex* v, int count) {
-    if (count < 3 || count > 65536) return;
+    if (count < 3 || static_cast<std::size_t>(count) > kMaxVertices) return;
     reserve(static_cast<std::size_t>(count), static_cast<std::size_t>(3 * (count - 2)));
     std::copy(v, v + count, vertices_.data() + vertex_count_);
     auto base = static_cast<Uint16>(vertex_count_);
@@ -257,40 +317,49 @@ void QuadBatch::flush() {
         // The vertices go to SDL as they are (interleaved position, colour and texture
         // coordinates); SDL copies them once, into the driver's layout.
         const SDL_Vertex* v = vertices_.data();
-        SDL_RenderGeometryRaw(renderer_, texture_, &v->position.x, sizeof(SDL_Vertex), &v->color, sizeof(SDL_Vertex),
-                              &v->tex_coord.x, sizeof(SDL_Vertex), static_cast<int>(vertex_count_), indices_.data(),
-                              static_cast<int>(index_count_), sizeof(Uint16));
+        if (SDL_RenderGeometryRaw(renderer_, texture_, &v->position.x, sizeof(SDL_Vertex), &v->color,
+                                  sizeof(SDL_Vertex), &v->tex_coord.x, sizeof(SDL_Vertex), static_cast<int>(vertex_count_),
+                                  indices_.data(), static_cast<int>(index_count_), sizeof(Uint16)) != 0)
+            ++failed_calls_;
         ++calls_;
     }
     vertex_count_ = 0;
     index_count_ = 0;
 }
 
-void sin_cos_deg(float deg, float& s, float& c) {
+namespace {
+inline void sin_cos_deg_inline(float deg, float& s, float& c) {
     constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
     if (!(std::abs(deg) < 1e7f)) {  // beyond that (or not a number) the library calls decide
         s = std::sin(deg * kDegToRad);
         c = std::cos(deg * kDegToRad);
         return;
     }
-    // Quarter turns off, then Taylor series on [-45, 45] degrees, good to float precision.
-    float q = std::floor(deg * (1.0f / 90.0f) + 0.5f);
-    float x = (deg - q * 90.0f) * kDegToRad;
-    float x2 = x * x;
-    float sn = x * (1.0f + x2 * (-1.0f / 6 + x2 * (1.0f / 120 + x2 * (-1.0f / 5040 + x2 * (1.0f / 362880)))));
-    float cs = 1.0f + x2 * (-0.5f + x2 * (1.0f / 24 + x2 * (-1.0f / 720 + x2 * (1.0f / 40320 + x2 * (-1.0f / 3628800)))));
-    switch (static_cast<int>(q) & 3) {
-        case 0: s = sn; c = cs; break;
-        case 1: s = cs; c = -sn; break;
-        case 2: s = -sn; c = -cs; break;
-        default: s = -cs; c = sn; break;
-    }
+    // Quarter turns off (rounded to nearest by adding and taking away 1.5 * 2^23), then minimax
+    // polynomials on [-45, 45] degrees, good to float precision. The quarter picks and signs the
+    // results with bit masks: sprite angles are random, and a mispredicted branch costs more
+    // than the series.
+    constexpr float kRound = 12582912.0f;
+    float qf = (deg * (1.0f / 90.0f) + kRound) - kRound;
+    auto q = static_cast<std::uint32_t>(static_cast<std::int32_t>(qf));
+    float x = (deg - qf * 90.0f) * kDegToRad;
+    float z = x * x;
+    float sn = x + x * z * (-1.6666654611e-1f + z * (8.3321608736e-3f + z * -1.9515295891e-4f));
+    float cs = 1.0f - 0.5f * z + z * z * (4.166664568298827e-2f + z * (-1.388731625493765e-3f + z * 2.443315711809948e-5f));
+    std::uint32_t sb = std::bit_cast<std::uint32_t>(sn), cb = std::bit_cast<std::uint32_t>(cs);
+    std::uint32_t odd = 0u - (q & 1u);      // all ones in odd quarters: sine and cosine swap
+    std::uint32_t swap = (sb ^ cb) & odd;
+    s = std::bit_cast<float>((sb ^ swap) ^ ((q & 2u) << 30));         // negative in quarters 2, 3
+    c = std::bit_cast<float>((cb ^ swap) ^ (((q + 1u) & 2u) << 30));  // negative in quarters 1, 2
 }
+}  // namespace
+
+void sin_cos_deg(float deg, float& s, float& c) { sin_cos_deg_inline(deg, s, c); }
 
 void rotated_rect(float cx, float cy, float w, float h, float deg, SDL_FPoint out[4]) {
     // Window y points down, so a counter-clockwise turn on screen is a negative angle here.
     float s = 0, c = 1;
-    sin_cos_deg(deg, s, c);
+    sin_cos_deg_inline(deg, s, c);
     float hw = w * 0.5f, hh = h * 0.5f;
     const float lx[4] = {-hw, hw, hw, -hw};
     const float ly[4] = {hh, hh, -hh, -hh};  // y up in local space: top first

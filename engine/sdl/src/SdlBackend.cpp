@@ -70,6 +70,7 @@ struct SdlBackend::FrameState {
     Vec2 cam{};
     float ppu = 960.0f / 13.0f;  // canvas pixels per world unit
     int page = 0;                // atlas page of the batch's texture, for flat rectangles
+    bool geometry_failure_logged = false;
 
     SDL_FPoint world_to_window(Vec2 w) const {
         Vec2 p = canvas_to_window(box, (w - cam) * ppu);
@@ -421,6 +422,10 @@ void SdlBackend::draw_frame(engine::Scene& scene, int out_w, int out_h) {
     batch_->flush();
     set_clip({});
     last_calls_ = batch_->calls();
+    if (batch_->failed_calls() > 0 && !f.geometry_failure_logged) {
+        f.geometry_failure_logged = true;
+        engine::log("video: the renderer refused a batch of sprites (", SDL_GetError(), ")");
+    }
 }
 
 void SdlBackend::draw_world(engine::Scene& scene, const std::vector<UiItem>& ui) {
@@ -476,9 +481,14 @@ void SdlBackend::draw_world(engine::Scene& scene, const std::vector<UiItem>& ui)
         const Vec2 local[4] = {{-hx, hy}, {hx, hy}, {hx, -hy}, {-hx, -hy}};
         SDL_FPoint pts[4];
         float minx = 1e30f, maxx = -1e30f, miny = 1e30f, maxy = -1e30f;
+        // engine::rotate for each corner, with the two turns' sines and cosines taken once.
+        const float pc = std::cos(prot * engine::kDegToRad), ps = std::sin(prot * engine::kDegToRad);
+        const float rc = std::cos(rot * engine::kDegToRad), rs = std::sin(rot * engine::kDegToRad);
         for (int k = 0; k < 4; ++k) {
-            Vec2 q = engine::rotate(local[k], prot) + po;
-            q = engine::rotate({q.x * sc.x, q.y * sc.y}, rot) + p;
+            const Vec2 a = local[k];
+            Vec2 q = Vec2{a.x * pc - a.y * ps, a.x * ps + a.y * pc} + po;
+            const Vec2 b{q.x * sc.x, q.y * sc.y};
+            q = Vec2{b.x * rc - b.y * rs, b.x * rs + b.y * rc} + p;
             pts[k] = f.world_to_window(q);
             minx = std::min(minx, pts[k].x);
             maxx = std::max(maxx, pts[k].x);
@@ -493,12 +503,9 @@ void SdlBackend::draw_world(engine::Scene& scene, const std::vector<UiItem>& ui)
             r = sprites_->atlas().white(f.page);
             col = {kMagenta.r, kMagenta.g, kMagenta.b, col.a};
         }
-        float u0 = r.u0, u1 = r.u1, v0 = r.v0, v1 = r.v1;
-        if (s.flip_x) std::swap(u0, u1);
-        if (s.flip_y) std::swap(v0, v1);
         batch_->use(sprites_->atlas().texture(r.page));
         f.page = r.page;
-        batch_->quad(pts, u0, v0, u1, v1, col);
+        batch_->sprite(pts, r, s.flip_x, s.flip_y, col);
     }
 }
 
@@ -608,6 +615,10 @@ void SdlBackend::draw_image(const UiItem& item, bool world) {
     const Vec2 corners[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
     SDL_FPoint pts[4];
     for (int k = 0; k < 4; ++k) pts[k] = to_window(corners[k]);
+    if (img.fill_method == engine::FillMethod::None) {
+        batch_->sprite(pts, r, false, false, col);  // without its transparent margins
+        return;
+    }
     SDL_FPoint t0 = uv(corners[0]), t2 = uv(corners[2]);
     batch_->quad(pts, t0.x, t0.y, t2.x, t2.y, col);
 }

@@ -14,6 +14,9 @@ struct AtlasRegion {
     int page = -1;
     int x = 0, y = 0, w = 0, h = 0;
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    /// How much of the quad, from each side (as a share of its width or height), shows only
+    /// wholly transparent texels even through the linear filter. Drawing the rest shows the same.
+    float trim_l = 0, trim_t = 0, trim_r = 0, trim_b = 0;
     bool valid() const { return page >= 0; }
 };
 
@@ -49,6 +52,7 @@ private:
     bool place(Page& p, int w, int h, int& x, int& y);
     bool new_page();
     AtlasRegion upload(int page, int x, int y, SDL_Surface* s);
+    static void trim(SDL_Surface* s, AtlasRegion& a);
 
     SDL_Renderer* renderer_;
     int page_size_;
@@ -77,6 +81,10 @@ public:
     /// Four corners in window pixels, in order top-left, top-right, bottom-right, bottom-left of
     /// the source rectangle (u0,v0)-(u1,v1).
     void quad(const SDL_FPoint corners[4], float u0, float v0, float u1, float v1, SDL_Color color);
+    /// A quad showing all of `region`, flipped as asked, drawn over only the part of it that is
+    /// not transparent (see AtlasRegion::trim_l): the same picture over fewer pixels. The
+    /// corners must form a parallelogram (any turned, scaled or sheared rectangle).
+    void sprite(const SDL_FPoint corners[4], const AtlasRegion& region, bool flip_x, bool flip_y, SDL_Color color);
     /// A fan around vertex 0, for shapes that are not quads (radial fills). Not culled or cut.
     void fan(const SDL_Vertex* vertices, int count);
     /// Issues the queued triangles (one geometry call) and empties the queue.
@@ -106,6 +114,8 @@ public:
 
     int calls() const { return calls_; }
     void reset_calls() { calls_ = 0; }
+    /// Geometry calls SDL refused since the batch was made (SDL_GetError says why).
+    int failed_calls() const { return failed_calls_; }
     SDL_Texture* texture() const { return texture_; }
     void set_renderer(SDL_Renderer* r) {
         flush();
@@ -115,7 +125,10 @@ public:
 private:
     /// Makes room for `v` more vertices and `i` more indices, flushing first when the 16-bit
     /// indices would run out.
-    void reserve(std::size_t v, std::size_t i);
+    void reserve(std::size_t v, std::size_t i) {
+        if (vertex_count_ + v > vertices_.size() || index_count_ + i > indices_.size()) grow(v, i);
+    }
+    void grow(std::size_t v, std::size_t i);
     void cut_quad(const SDL_FPoint corners[4], const float u[4], const float v[4], SDL_Color color);
 
     SDL_Renderer* renderer_;
@@ -125,6 +138,7 @@ private:
     std::size_t vertex_count_ = 0, index_count_ = 0;
     float view_w_ = 0, view_h_ = 0;
     int calls_ = 0;
+    int failed_calls_ = 0;
     bool snap_ = false;
     bool cut_ = false;
 };

@@ -1,0 +1,200 @@
+// The quad batcher without a renderer: what it queues for quads on, off and across the
+// viewport's edge and for sprites with transparent margins, and the sine and cosine its corners
+// are turned with.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine_sdl/Batch.h"
+
+namespace {
+
+using engine_sdl::QuadBatch;
+
+constexpr int kW = 200, kH = 100;
+
+/// The texture coordinates the uncut quad gives to point (x, y): the inverse of its affine map.
+struct QuadMap {
+    SDL_FPoint c[4];
+    float u0, v0, u1, v1;
+    SDL_FPoint uv(float x, float y) const {
+        // p = c0 + s (c1 - c0) + t (c3 - c0); solve for s, t.
+        float ax = c[1].x - c[0].x, ay = c[1].y - c[0].y, bx = c[3].x - c[0].x, by = c[3].y - c[0].y;
+        float det = ax * by - ay * bx;
+        float px = x - c[0].x, py = y - c[0].y;
+        float s = (px * by - py * bx) / det, t = (ax * py - ay * px) / det;
+        return {u0 + s * (u1 - u0), v0 + t * (v1 - v0)};
+    }
+};
+
+/// Twice the signed area of the queued triangles.
+double queued_area(const QuadBatch& b) {
+    double a = 0;
+    for (std::size_t i = 0; i + 2 < b.queued_indices(); i += 3) {
+        const SDL_FPoint& p = b.vertices()[b.indices()[i]].position;
+        const SDL_FPoint& q = b.vertices()[b.indices()[i + 1]].position;
+        const SDL_FPoint& r = b.vertices()[b.indices()[i + 2]].position;
+        a += std::abs((q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x));
+    }
+    return a * 0.5;
+}
+
+TEST(SdlBatch, CutsQuadsAtTheViewportAndDropsThoseOutside) {
+    struct Case {
+        const char* what;
+        float cx, cy, size, deg;
+        int vertices;        // queued: 4 for a quad, 3 when only a corner shows, 0 when dropped
+        double inside_area;  // of the quad within the viewport (inset by 1/64 px when cut)
+    };
+    const float e = 1.0f / 64;
+    const Case cases[] = {
+        {"inside, untouched", 100, 50, 20, 30, 4, 400},
+        {"across the left edge, axis-aligned", 5, 50, 20, 0, 4, (15 - e) * 20.0},
+        {"across the top-right corner", 195, 2, 20, 0, 4, (15 - e) * (12 - e)},
+        {"turned 45 degrees across the bottom edge", 100, 100, 20, 45, 3, 0},  // area checked below
+        {"wholly left of the viewport", -30, 50, 20, 10, 0, 0},
+        {"wholly below it", 100, 140, 20, 80, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuadBatch b(nullptr);
+        b.set_viewport(kW, kH);
+        b.set_cut_at_viewport(true);
+        QuadMap m{{}, 0.1f, 0.2f, 0.5f, 0.6f};
+        engine_sdl::rotated_rect(c.cx, c.cy, c.size, c.size, c.deg, m.c);
+        b.quad(m.c, m.u0, m.v0, m.u1, m.v1, SDL_Color{10, 20, 30, 40});
+        if (c.vertices == 0) {
+            EXPECT_EQ(b.queued_vertices(), 0u);
+            continue;
+        }
+        ASSERT_EQ(b.queued_vertices(), static_cast<std::size_t>(c.vertices));
+        EXPECT_EQ(b.queued_indices(), 3 * (b.queued_vertices() - 2));
+        for (std::size_t i = 0; i < b.queued_vertices(); ++i) {
+            const SDL_Vertex& v = b.vertices()[i];
+            // Every vertex inside the viewport, with the colour and the texture coordinate the
+            // uncut quad has at that point.
+            EXPECT_GE(v.position.x, 0);
+            EXPECT_LE(v.position.x, kW);
+            EXPECT_GE(v.position.y, 0);
+            EXPECT_LE(v.position.y, kH);
+            EXPECT_EQ(v.color.a, 40);
+            SDL_FPoint want = m.uv(v.position.x, v.position.y);
+            EXPECT_NEAR(v.tex_coord.x, want.x, 1e-5);
+            EXPECT_NEAR(v.tex_coord.y, want.y, 1e-5);
+        }
+        if (c.inside_area > 0) {
+            EXPECT_NEAR(queued_area(b), c.inside_area, 1e-2);
+        } else {
+            // A diamond of diagonal 20*sqrt(2) centred on the bottom edge: its upper half, less
+            // the 1/64 px strip along the edge.
+            double d = 10 * std::sqrt(2.0) - e;
+            EXPECT_NEAR(queued_area(b), d * d, 1e-2);
+        }
+    }
+}
+
+TEST(SdlBatch, WithoutCuttingOnlyDropsWhatIsOutside) {
+    QuadBatch b(nullptr);
+    b.set_viewport(kW, kH);
+    SDL_FPoint across[4], off[4];
+    engine_sdl::rotated_rect(5, 50, 20, 20, 30, across);  // across the left edge
+    engine_sdl::rotated_rect(-50, 50, 20, 20, 0, off);    // off to the left
+    b.quad(across, 0, 0, 1, 1, SDL_Color{255, 255, 255, 255});
+    b.quad(off, 0, 0, 1, 1, SDL_Color{255, 255, 255, 255});
+    ASSERT_EQ(b.queued_vertices(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(b.vertices()[k].position.x, across[k].x);
+        EXPECT_EQ(b.vertices()[k].position.y, across[k].y);
+    }
+}
+
+TEST(SdlBatch, StartsAnotherCallBeforeSixteenBitIndicesRunOut) {
+    QuadBatch b(nullptr);
+    SDL_FPoint c[4];
+    engine_sdl::rotated_rect(10, 10, 4, 4, 0, c);
+    for (int i = 0; i < 16384 + 3; ++i) b.quad(c, 0, 0, 1, 1, SDL_Color{255, 255, 255, 255});
+    EXPECT_EQ(b.calls(), 1);  // flushed once, at 65536 vertices
+    ASSERT_EQ(b.queued_vertices(), 12u);
+    EXPECT_EQ(b.indices()[b.queued_indices() - 1], 11);  // numbered from the new start
+}
+
+TEST(SdlBatch, SpritesSkipTheirTransparentMarginsWhateverTheFlip) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* ren = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(ren, nullptr) << SDL_GetError();
+    {
+        engine_sdl::Atlas atlas(ren, 256, 1);
+        // 41 x 21 texels, something showing in columns 10-29 and rows 5-14 only (one texel
+        // each corner of that box, faint): margins of 10 / 11 columns and 5 / 6 rows.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 41, 21, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, 0x00ffffff);
+        auto* px = static_cast<Uint32*>(s->pixels);
+        for (auto [x, y] : {std::pair{10, 5}, std::pair{29, 5}, std::pair{10, 14}, std::pair{29, 14}})
+            px[y * (s->pitch / 4) + x] = 0x01ff0000;
+        engine_sdl::AtlasRegion r = atlas.add(s);
+        SDL_FreeSurface(s);
+        ASSERT_TRUE(r.valid());
+        // Quad position p samples texel coordinate 0.5 + p (41 - 1); a texel shows through the
+        // filter within one texel of its centre, and half a texel more is kept.
+        const double keep_x0 = (10 - 1.5) / 40, keep_x1 = (29 + 1.5) / 40;
+        const double keep_y0 = (5 - 1.5) / 20, keep_y1 = (14 + 1.5) / 20;
+        for (int flips = 0; flips < 4; ++flips) {
+            bool fx = flips & 1, fy = flips & 2;
+            SCOPED_TRACE(flips);
+            QuadBatch b(nullptr);
+            QuadMap whole{{{0, 0}, {400, 0}, {400, 200}, {0, 200}}, fx ? r.u1 : r.u0, fy ? r.v1 : r.v0,
+                          fx ? r.u0 : r.u1, fy ? r.v0 : r.v1};
+            b.sprite(whole.c, r, fx, fy, SDL_Color{255, 255, 255, 255});
+            ASSERT_EQ(b.queued_vertices(), 4u);
+            float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
+            for (int k = 0; k < 4; ++k) {
+                const SDL_Vertex& v = b.vertices()[k];
+                minx = std::min(minx, v.position.x);
+                maxx = std::max(maxx, v.position.x);
+                miny = std::min(miny, v.position.y);
+                maxy = std::max(maxy, v.position.y);
+                SDL_FPoint want = whole.uv(v.position.x, v.position.y);
+                EXPECT_NEAR(v.tex_coord.x, want.x, 1e-6);
+                EXPECT_NEAR(v.tex_coord.y, want.y, 1e-6);
+            }
+            // Flipped, the margins swap sides on screen.
+            EXPECT_NEAR(minx, 400 * (fx ? 1 - keep_x1 : keep_x0), 1e-3);
+            EXPECT_NEAR(maxx, 400 * (fx ? 1 - keep_x0 : keep_x1), 1e-3);
+            EXPECT_NEAR(miny, 200 * (fy ? 1 - keep_y1 : keep_y0), 1e-3);
+            EXPECT_NEAR(maxy, 200 * (fy ? 1 - keep_y0 : keep_y1), 1e-3);
+        }
+        // Snapped to whole pixels (the software renderer), sprites are drawn whole.
+        QuadBatch snapped(nullptr);
+        snapped.set_pixel_snap(true);
+        SDL_FPoint c[4] = {{0, 0}, {400, 0}, {400, 200}, {0, 200}};
+        snapped.sprite(c, r, false, false, SDL_Color{255, 255, 255, 255});
+        ASSERT_EQ(snapped.queued_vertices(), 4u);
+        EXPECT_EQ(snapped.vertices()[2].position.x, 400);
+        EXPECT_EQ(snapped.vertices()[2].tex_coord.x, r.u1);
+    }
+    SDL_DestroyRenderer(ren);
+    SDL_FreeSurface(target);
+}
+
+TEST(SdlBatch, SinCosDegMatchesTheLibraryOverManyTurns) {
+    double worst = 0;
+    for (int i = -200000; i <= 200000; ++i) {
+        float deg = static_cast<float>(i) * 0.0173f;  // -3460 to 3460 degrees, off the grid of quarters
+        float s = 0, c = 0;
+        engine_sdl::sin_cos_deg(deg, s, c);
+        double r = static_cast<double>(deg) * 3.14159265358979323846 / 180.0;
+        worst = std::max({worst, std::abs(s - std::sin(r)), std::abs(c - std::cos(r))});
+    }
+    EXPECT_LT(worst, 5e-7);
+    for (float deg : {0.0f, 90.0f, 180.0f, 270.0f, -90.0f, 45.0f, -45.0f, 135.0f}) {
+        float s = 0, c = 0;
+        engine_sdl::sin_cos_deg(deg, s, c);
+        double r = static_cast<double>(deg) * 3.14159265358979323846 / 180.0;
+        EXPECT_NEAR(s, std::sin(r), 5e-7) << deg;
+        EXPECT_NEAR(c, std::cos(r), 5e-7) << deg;
+    }
+}
+
+}  // namespace
