@@ -1,6 +1,7 @@
 #include "engine/Physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -14,8 +15,9 @@ namespace {
 
 constexpr std::uint32_t kNone = UINT32_MAX;
 constexpr int kMaxLayers = 32;
-// A collider covering more cells than this skips the grid and is tested against everyone.
-constexpr std::int64_t kMaxCellsPerCollider = 256;
+// A collider whose half extent passes this many cells is kept out of the grid (walls, arena-wide
+// zones): it looks the others up in the grid instead of being looked up.
+constexpr float kLargeCells = 1.0f;
 
 // 2D affine map: p' = A p + t, A given by its columns (a, b) and (c, d).
 struct Affine {
@@ -424,18 +426,16 @@ private:
     std::uint32_t now_ = 1;
 };
 
-// Everything the broad phase needs about one collider, copied into each of its grid cells so
-// that the inner loop reads one contiguous run of memory.
+// Everything the broad phase needs about one collider: one table by k, and the same records
+// sorted into the grid, so that the inner loops read one contiguous run of memory.
 struct Proxy {
     float x, y, ex, ey;   // box centre and half extents (a circle: its centre and radius)
     std::uint32_t k;      // index of the collider in this step's tables
     std::uint32_t body;   // body slot, kNone without a body
-    std::uint32_t mask;   // layers this collider pairs with
-    std::uint16_t cx0, cy0;
     std::uint8_t layer;
     std::uint8_t flags;
 };
-constexpr std::uint8_t kTriggerFlag = 1, kCircleFlag = 2, kOversizeFlag = 4;
+constexpr std::uint8_t kTriggerFlag = 1, kCircleFlag = 2, kLargeFlag = 4;
 // Solids this close count as contacts for the next step's moves (not for callbacks), so that the
 // push holding a crowd together survives a step in which two bodies end a hair apart.
 constexpr float kSpeculative = 0.05f;
@@ -477,9 +477,49 @@ inline float ms_since(StepClock::time_point& t) {
     return ms;
 }
 
+#if defined(__GNUC__) || defined(__clang__)
+// Four floats (and four 32-bit masks) in one vector register.
+typedef float F4 __attribute__((vector_size(16)));
+typedef std::int32_t I4 __attribute__((vector_size(16)));
+inline F4 load4(const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store4(float* p, F4 v) { std::memcpy(p, &v, sizeof v); }
+#endif
+
+// Different bodies (or one side without) and overlapping boxes; NaN boxes never meet.
 inline bool boxes_meet(const Proxy& a, const Proxy& b) {
-    return ((a.mask >> b.layer) & 1u) && a.body != b.body && std::fabs(a.x - b.x) <= a.ex + b.ex &&
-           std::fabs(a.y - b.y) <= a.ey + b.ey;
+    return a.body != b.body && std::fabs(a.x - b.x) <= a.ex + b.ex && std::fabs(a.y - b.y) <= a.ey + b.ey;
+}
+
+// ---- contact receivers -----------------------------------------------------------------------
+
+constexpr std::uint8_t kEnterBit = 1, kStayBit = 2, kCollisionBit = 4, kAllCallbacks = 7;
+
+static_assert(kEnterBit == Component::kContactEnter && kStayBit == Component::kContactStay &&
+              kCollisionBit == Component::kContactCollision);
+
+// The contact callbacks a component may handle: all of them until its empty defaults have been
+// seen to run (Component notes that), so a component is never skipped before that is known.
+std::uint8_t contact_callbacks(const Component& c) {
+    return static_cast<std::uint8_t>(kAllCallbacks & ~c.contact_defaults());
+}
+
+enum class Callback { Enter, Stay, Collision };
+
+inline void invoke(Component* c, Node& other, Callback cb) {
+    switch (cb) {
+        case Callback::Enter: c->on_trigger_enter(other); break;
+        case Callback::Stay: c->on_trigger_stay(other); break;
+        case Callback::Collision: c->on_collision_stay(other); break;
+    }
+}
+
+// Every component of the node from `from` on, by index: a handler may add components.
+void call(Node& n, Node& other, Callback cb, std::size_t from = 0) {
+    for (std::size_t i = from; i < n.components().size(); ++i) invoke(n.components()[i].get(), other, cb);
 }
 
 }  // namespace
@@ -513,9 +553,31 @@ struct PhysicsWorld::Impl {
         std::uint32_t gen = 0;     // changes when the slot is freed
         std::uint32_t serial = 0;  // pair identity; renewed when the collider is re-enabled
         float rot = 0, cs = 1, sn = 0;  // the node's last local rotation and its cosine and sine
+        const Body* body = nullptr;     // the collider's body when body_slot was looked up
+        std::uint32_t body_slot = kNone;
+    };
+    // The components that take a collider's callbacks: those of its node, then those of its
+    // body's node, keeping only the ones that override a contact callback. Valid while neither
+    // node gains a component and the body's node stays the same (components are never taken
+    // off a living node, so equal counts mean equal lists).
+    struct Receiver {
+        Component* c;
+        std::uint32_t index;  // in its node's components
+        std::uint8_t mask;    // the callbacks it overrides
+        bool on_body;         // a component of the body's node
+    };
+    struct Receivers {
+        static constexpr std::uint32_t kInline = 4;
+        std::size_t node_count = SIZE_MAX;  // SIZE_MAX: not built yet
+        std::size_t body_count = 0;
+        std::uint64_t body_id = 0;  // id of the body's node when it is another node, else 0
+        std::uint32_t n = 0;
+        bool walk = false;  // more receivers than fit: deliver by walking the nodes
+        Receiver r[kInline];
     };
     struct BodySlot {
         Body* b = nullptr;
+        Node* node = nullptr;
         // Per step.
         Vec2 disp{};
         float inv_mass = 0;
@@ -527,6 +589,8 @@ struct PhysicsWorld::Impl {
     struct Item {
         std::uint32_t slot;
         std::uint32_t serial;
+        std::uint32_t gen;
+        std::uint8_t callbacks;  // the callbacks its receivers override (all when they are walked)
         Node* node;
         Node* body_node;  // null when it is the collider's own node (or there is no body)
     };
@@ -545,12 +609,7 @@ struct PhysicsWorld::Impl {
     };
     enum class EventKind : std::uint8_t { TriggerBegin, TriggerStay, CollisionStay };
     struct Event {
-        Node* node_a;
-        Node* body_a;
-        Node* node_b;
-        Node* body_b;
-        std::uint32_t slot_a, slot_b;
-        std::uint32_t gen_a, gen_b;
+        std::uint32_t a, b;  // k indices, the earlier registered collider first
         EventKind kind;
     };
 
@@ -559,8 +618,12 @@ struct PhysicsWorld::Impl {
     int iterations = 2;
     std::uint32_t layer_mask[kMaxLayers];
     std::uint32_t next_serial = 0;
+    Scene* scene = nullptr;          // the scene of the colliders, known from the first one
+    std::uint64_t attached_at_step = 0;  // the scene's component count the receivers were checked at
+    std::uint64_t removals = 0, removals_at_step = 0;  // colliders removed: ever, and by the last step
 
     std::vector<Slot> slots;
+    std::vector<Receivers> receivers;  // by slot
     std::vector<std::uint32_t> free_slots;
     std::vector<BodySlot> bodies;
     std::vector<std::uint32_t> free_bodies;
@@ -570,19 +633,45 @@ struct PhysicsWorld::Impl {
     std::vector<Proxy> proxies;  // by k
     std::vector<Item> items;     // by k
     std::vector<Collider::WorldShape> shapes;
-    std::vector<std::uint32_t> oversize;
-    // Dense grid over this step's colliders (clamped at the edges, so any coordinates work).
+    // What separation reads of a shape, packed: most solid pairs are two circles.
+    struct Disc {
+        Vec2 center;
+        float radius;
+        std::uint32_t body;  // body slot or kNone
+        bool circle;
+    };
+    std::vector<Disc> discs;  // by k
+    // Grid over this step's colliders (clamped at the edges, so any coordinates work). A collider
+    // sits in the one cell of its centre; cells are grouped by layer (one group per layer present),
+    // so that layers that never meet (projectiles among projectiles) are never looked at together,
+    // and a pair of layers is searched from the side with fewer colliders.
     std::uint32_t grid_w = 0, grid_h = 0;
+    std::size_t cells = 1;
     float origin_x = 0, origin_y = 0;
-    // Within a cell, entries are grouped by layer, so that layers that never meet (projectiles
-    // among projectiles) cost nothing however many share a cell.
-    std::uint32_t groups = 1;                // distinct layers present this step
-    std::uint8_t group_of[kMaxLayers] = {};  // layer -> group
+    float last_x = 0, last_y = 0;  // grid_w - 1 and grid_h - 1
+    std::uint32_t groups = 1;                   // distinct layers present this step
+    std::uint8_t group_of[kMaxLayers] = {};     // layer -> group
+    std::uint8_t layer_of_group[kMaxLayers] = {};
     std::uint32_t group_mask[kMaxLayers] = {};  // group -> groups it pairs with
-    std::vector<std::uint32_t> cell_start;   // by cell * groups + group
-    std::vector<Proxy> cell_entries;
+    Vec2 group_ext[kMaxLayers] = {};            // largest half extents of the group's grid colliders
+    std::vector<std::uint32_t> keys;            // by k: group * cells + cell, kNone for large ones
+    std::vector<std::uint32_t> cell_start;      // by group * cells + cell, one past the end last
+    std::vector<Proxy> sorted;                  // grid colliders in cell order
+    std::vector<std::uint32_t> hits;            // find_pairs scratch: entries one collider meets
+    std::vector<std::uint32_t> large;           // k of colliders kept out of the grid
+    // By k: the cell of the box's lower corner (y << 16 | x) and the group, for order_solids.
+    std::vector<std::uint32_t> corner;
+    std::vector<std::uint8_t> group_k;
+    struct Ordered {
+        std::uint64_t key;  // cell, then groups
+        std::uint32_t a, b;
+    };
+    std::vector<Ordered> ordered, ordered_tmp;
+    std::vector<std::uint32_t> ordered_start, by_a;
     std::vector<Pair> trig_pairs, solid_pairs;  // solid: touching ones
     std::vector<Pair> near_pairs;               // solids within kSpeculative, touching or not
+    std::vector<Pair> sep_order;                // solid pairs in the order separate runs them
+    static constexpr std::uint32_t kTouchBit = 1u << 31;  // on b of a near pair while it is found
     KeySet prev_keys, cur_keys;
     std::vector<Contact> contacts, next_contacts;
     struct Row {
@@ -593,8 +682,12 @@ struct PhysicsWorld::Impl {
         float lambda;
         std::uint32_t contact;
     };
-    std::vector<Row> rows;
+    std::vector<Row> rows, waved;
+    std::vector<std::uint32_t> soa_idx;  // block_moves scratch: the waved rows as columns
+    std::vector<float> soa;
+    std::vector<std::uint32_t> wave_of_move, wave_start, row_wave;
     std::vector<Vec2> moves;
+    std::vector<std::uint32_t> move_index, move_slots;  // body slot -> index in moves, and back
     int contact_iterations = 16;
     KeyMap contact_push;
     std::vector<Event> events;
@@ -602,20 +695,94 @@ struct PhysicsWorld::Impl {
 
     Impl() { std::fill(std::begin(layer_mask), std::end(layer_mask), 0xffffffffu); }
 
-    std::uint16_t cell_x(float v) const {
-        const float f = (v - origin_x) * inv_cell;
-        return static_cast<std::uint16_t>(f >= 0 ? (f < static_cast<float>(grid_w) ? static_cast<std::uint32_t>(f) : grid_w - 1) : 0);
+    // Clamped to the grid; NaN goes to cell 0. Written as float clamps, which compile to min/max.
+    std::uint32_t cell_x(float v) const {
+        float f = (v - origin_x) * inv_cell;
+        f = f > 0 ? f : 0;
+        f = f < last_x ? f : last_x;
+        return static_cast<std::uint32_t>(f);
     }
-    std::uint16_t cell_y(float v) const {
-        const float f = (v - origin_y) * inv_cell;
-        return static_cast<std::uint16_t>(f >= 0 ? (f < static_cast<float>(grid_h) ? static_cast<std::uint32_t>(f) : grid_h - 1) : 0);
+    std::uint32_t cell_y(float v) const {
+        float f = (v - origin_y) * inv_cell;
+        f = f > 0 ? f : 0;
+        f = f < last_y ? f : last_y;
+        return static_cast<std::uint32_t>(f);
     }
+    // Calls f(entry) for the grid colliders of group g whose centre cell lies in the box's cells.
+    template <class F>
+    void scan(std::uint32_t g, float x0, float y0, float x1, float y1, F&& f) const {
+        const std::uint32_t cx0 = cell_x(x0), cx1 = cell_x(x1), cy0 = cell_y(y0), cy1 = cell_y(y1);
+        for (std::uint32_t cy = cy0; cy <= cy1; ++cy) {
+            const std::size_t row = g * cells + std::size_t{cy} * grid_w;
+            const std::uint32_t je = cell_start[row + cx1 + 1];
+            for (std::uint32_t j = cell_start[row + cx0]; j < je; ++j) f(sorted[j]);
+        }
+    }
+    bool has_changed_components() const { return scene && scene->components_attached() != attached_at_step; }
+    void build_receivers(Receivers& rc, Node& n, Node* body_node);
+    void notify(const Item& self, Node& other, Callback cb);
     void test(const Proxy& a, const Proxy& b, PhysicsStats& st);
     void build_grid();
     void find_pairs(PhysicsStats& st);
+    void order_solids();
     void block_moves();
     void separate();
 };
+
+void PhysicsWorld::Impl::build_receivers(Receivers& rc, Node& n, Node* body_node) {
+    rc.node_count = n.components().size();
+    rc.body_count = body_node ? body_node->components().size() : 0;
+    rc.body_id = body_node ? body_node->id() : 0;
+    rc.n = 0;
+    rc.walk = false;
+    const auto add = [&](Node& node, bool on_body) {
+        for (std::size_t i = 0; i < node.components().size(); ++i) {
+            Component* c = node.components()[i].get();
+            const std::uint8_t mask = contact_callbacks(*c);
+            if (!mask) continue;
+            if (rc.n == Receivers::kInline) {
+                rc.walk = true;
+                return;
+            }
+            rc.r[rc.n++] = {c, static_cast<std::uint32_t>(i), mask, on_body};
+        }
+    };
+    add(n, false);
+    if (body_node && !rc.walk) add(*body_node, true);
+}
+
+// The collider's node, then its body's node, get the callback (see the header).
+void PhysicsWorld::Impl::notify(const Item& self, Node& other, Callback cb) {
+    const Receivers& rc = receivers[self.slot];
+    if (rc.walk || has_changed_components()) {
+        call(*self.node, other, cb);
+        if (self.body_node) call(*self.body_node, other, cb);
+        return;
+    }
+    const std::uint8_t bit = cb == Callback::Enter ? kEnterBit : cb == Callback::Stay ? kStayBit : kCollisionBit;
+    const std::uint32_t n = rc.n;
+    Receiver list[Receivers::kInline];  // a handler may register colliders, moving the table
+    std::copy(rc.r, rc.r + n, list);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (!(list[i].mask & bit)) continue;
+        invoke(list[i].c, other, cb);
+        if (!has_changed_components() && (list[i].c->contact_defaults() & bit)) {
+            // That was an empty default: leave this receiver out of the callback from now on.
+            Receivers& live = receivers[self.slot];
+            if (i < live.n && live.r[i].c == list[i].c) live.r[i].mask &= static_cast<std::uint8_t>(~bit);
+        }
+        if (has_changed_components()) {
+            // A handler added components: go on over the nodes as they are now.
+            if (!list[i].on_body) {
+                call(*self.node, other, cb, list[i].index + 1);
+                if (self.body_node) call(*self.body_node, other, cb);
+            } else {
+                call(*self.body_node, other, cb, list[i].index + 1);
+            }
+            return;
+        }
+    }
+}
 
 void PhysicsWorld::Impl::test(const Proxy& a, const Proxy& b, PhysicsStats& st) {
     ++st.candidate_pairs;
@@ -632,10 +799,9 @@ void PhysicsWorld::Impl::test(const Proxy& a, const Proxy& b, PhysicsStats& st) 
             near = solid_gap(shapes[a.k], {}, shapes[b.k], {}, kSpeculative, &n, &gap);
             touching = near && shapes_overlap(shapes[a.k], shapes[b.k], nullptr, nullptr);
         }
-        if (near) near_pairs.push_back({a.k, b.k});
-        if (!touching) return;
-        ++st.touching_pairs;
-        solid_pairs.push_back({a.k, b.k});
+        if (!near) return;
+        near_pairs.push_back({a.k, b.k | (touching ? kTouchBit : 0)});  // order_solids splits them
+        if (touching) ++st.touching_pairs;
         return;
     }
     bool hit;
@@ -658,6 +824,7 @@ void PhysicsWorld::Impl::build_grid() {
     float bx0 = std::numeric_limits<float>::max(), by0 = bx0, bx1 = -bx0, by1 = -bx0;
     double mx = 0, my = 0;
     std::size_t finite = 0;
+    std::uint32_t present = 0;
     for (const Proxy& p : proxies) {
         if (p.x - p.ex < bx0) bx0 = p.x - p.ex;
         if (p.y - p.ey < by0) by0 = p.y - p.ey;
@@ -668,6 +835,7 @@ void PhysicsWorld::Impl::build_grid() {
             my += p.y;
             ++finite;
         }
+        present |= 1u << p.layer;
     }
     if (!(bx1 >= bx0) || !(by1 >= by0)) bx0 = bx1 = by0 = by1 = 0;
     if (finite) {
@@ -689,12 +857,12 @@ void PhysicsWorld::Impl::build_grid() {
     grid_h = static_cast<std::uint32_t>(std::max(1.0, h));
     origin_x = w < w0 ? static_cast<float>(mx - 0.5 * w * cell) : bx0;
     origin_y = h < h0 ? static_cast<float>(my - 0.5 * h * cell) : by0;
+    cells = std::size_t{grid_w} * grid_h;
+    last_x = static_cast<float>(grid_w - 1);
+    last_y = static_cast<float>(grid_h - 1);
 
     // Layer groups.
-    std::uint32_t present = 0;
-    for (const Proxy& p : proxies) present |= 1u << p.layer;
     groups = 0;
-    std::uint8_t layer_of_group[kMaxLayers] = {};
     for (std::uint32_t l = 0; l < kMaxLayers; ++l)
         if (present & (1u << l)) {
             group_of[l] = static_cast<std::uint8_t>(groups);
@@ -703,78 +871,167 @@ void PhysicsWorld::Impl::build_grid() {
     if (groups == 0) groups = 1;
     for (std::uint32_t g = 0; g < groups; ++g) {
         group_mask[g] = 0;
+        group_ext[g] = {};
         for (std::uint32_t g2 = 0; g2 < groups; ++g2)
             if ((layer_mask[layer_of_group[g]] >> layer_of_group[g2]) & 1u) group_mask[g] |= 1u << g2;
     }
 
-    const std::size_t cells = std::size_t{grid_w} * grid_h;
+    // Counting sort by (group, cell): count, prefix sums, fill.
     const std::size_t slots_n = cells * groups;
     cell_start.assign(slots_n + 1, 0);
-    oversize.clear();
-    std::size_t total = 0;
+    keys.resize(n);
+    corner.resize(n);
+    group_k.resize(n);
+    large.clear();
+    const float limit = cell * kLargeCells;
     for (Proxy& p : proxies) {
-        p.cx0 = cell_x(p.x - p.ex);
-        p.cy0 = cell_y(p.y - p.ey);
-        const std::uint32_t cx1 = cell_x(p.x + p.ex), cy1 = cell_y(p.y + p.ey);
-        const std::size_t count = std::size_t{cx1 - p.cx0 + 1u} * (cy1 - p.cy0 + 1u);
-        if (count > static_cast<std::size_t>(kMaxCellsPerCollider)) {
-            p.flags |= kOversizeFlag;
-            oversize.push_back(p.k);
+        corner[p.k] = cell_y(p.y - p.ey) << 16 | cell_x(p.x - p.ex);
+        group_k[p.k] = group_of[p.layer];
+        if (!(p.ex <= limit && p.ey <= limit)) {  // NaN extents too
+            p.flags |= kLargeFlag;
+            keys[p.k] = kNone;
+            large.push_back(p.k);
             continue;
         }
-        total += count;
-        const std::size_t g = group_of[p.layer];
-        for (std::uint32_t cy = p.cy0; cy <= cy1; ++cy)
-            for (std::uint32_t cx = p.cx0; cx <= cx1; ++cx) ++cell_start[(std::size_t{cy} * grid_w + cx) * groups + g + 1];
+        const std::uint32_t g = group_of[p.layer];
+        group_ext[g].x = std::max(group_ext[g].x, p.ex);
+        group_ext[g].y = std::max(group_ext[g].y, p.ey);
+        const auto key = static_cast<std::uint32_t>(g * cells + std::size_t{cell_y(p.y)} * grid_w + cell_x(p.x));
+        keys[p.k] = key;
+        ++cell_start[key + 1];
     }
     for (std::size_t c = 0; c < slots_n; ++c) cell_start[c + 1] += cell_start[c];
-    cell_entries.resize(total);
-    for (const Proxy& p : proxies) {
-        if (p.flags & kOversizeFlag) continue;
-        const std::uint32_t cx1 = cell_x(p.x + p.ex), cy1 = cell_y(p.y + p.ey);
-        const std::size_t g = group_of[p.layer];
-        for (std::uint32_t cy = p.cy0; cy <= cy1; ++cy)
-            for (std::uint32_t cx = p.cx0; cx <= cx1; ++cx)
-                cell_entries[cell_start[(std::size_t{cy} * grid_w + cx) * groups + g]++] = p;
-    }
-    // The fill advanced each start to the next slot's; shift them back.
+    sorted.resize(n - large.size());
+    for (std::size_t k = 0; k < n; ++k)
+        if (keys[k] != kNone) sorted[cell_start[keys[k]]++] = proxies[k];
+    // The fill advanced each start to the next cell's; shift them back.
     for (std::size_t c = slots_n; c > 0; --c) cell_start[c] = cell_start[c - 1];
     cell_start[0] = 0;
 }
 
 void PhysicsWorld::Impl::find_pairs(PhysicsStats& st) {
-    // A pair sharing several cells is tested in the first cell of their common range.
-    auto check = [&](const Proxy& pa, const Proxy& pb, std::uint32_t cx, std::uint32_t cy) {
-        if (pa.body == pb.body) return;  // one body, or neither has one
-        if (std::fabs(pa.x - pb.x) > pa.ex + pb.ex || std::fabs(pa.y - pb.y) > pa.ey + pb.ey) return;
-        if (std::max(pa.cx0, pb.cx0) != cx || std::max(pa.cy0, pb.cy0) != cy) return;
-        test(pa, pb, st);
+    const auto group_begin = [&](std::uint32_t g) { return cell_start[g * cells]; };
+    const auto group_end = [&](std::uint32_t g) { return cell_start[(g + 1) * cells]; };
+    hits.resize(sorted.size() + 1);
+    std::uint32_t* const hits0 = hits.data();
+    // Entries of [j, je) whose boxes meet a's box, gathered without a branch per entry: whether a
+    // candidate passes is a coin toss that a branch would keep mispredicting.
+    const auto gather = [&](const Proxy& a, std::uint32_t j, std::uint32_t je, std::uint32_t* out) {
+        for (; j < je; ++j) {
+            const Proxy& b = sorted[j];
+            *out = j;
+            out += static_cast<int>(a.body != b.body) & static_cast<int>(std::fabs(a.x - b.x) <= a.ex + b.ex) &
+                   static_cast<int>(std::fabs(a.y - b.y) <= a.ey + b.ey);
+        }
+        return out;
     };
-    for (std::uint32_t cy = 0; cy < grid_h; ++cy)
-        for (std::uint32_t cx = 0; cx < grid_w; ++cx) {
-            const std::size_t base = (std::size_t{cy} * grid_w + cx) * groups;
-            if (cell_start[base + groups] - cell_start[base] < 2) continue;
-            for (std::uint32_t ga = 0; ga < groups; ++ga) {
-                const std::uint32_t as = cell_start[base + ga], ae = cell_start[base + ga + 1];
-                if (as == ae) continue;
-                const std::uint32_t meets = group_mask[ga];
-                if ((meets >> ga) & 1u)
-                    for (std::uint32_t i = as; i + 1 < ae; ++i)
-                        for (std::uint32_t j = i + 1; j < ae; ++j) check(cell_entries[i], cell_entries[j], cx, cy);
-                for (std::uint32_t gb = ga + 1; gb < groups; ++gb) {
-                    if (!((meets >> gb) & 1u)) continue;
-                    const std::uint32_t bs = cell_start[base + gb], be = cell_start[base + gb + 1];
-                    for (std::uint32_t i = as; i < ae; ++i)
-                        for (std::uint32_t j = bs; j < be; ++j) check(cell_entries[i], cell_entries[j], cx, cy);
+    const auto test_hits = [&](const Proxy& a, const std::uint32_t* end) {
+        for (const std::uint32_t* h = hits0; h < end; ++h) test(a, sorted[*h], st);
+    };
+    // The grid entries of group g near a's box (centres within the group's largest extents).
+    const auto look_up = [&](const Proxy& a, std::uint32_t g) {
+        const Vec2 ext = group_ext[g];
+        const std::uint32_t cx0 = cell_x(a.x - a.ex - ext.x), cx1 = cell_x(a.x + a.ex + ext.x);
+        const std::uint32_t cy0 = cell_y(a.y - a.ey - ext.y), cy1 = cell_y(a.y + a.ey + ext.y);
+        std::uint32_t* end = hits0;
+        for (std::uint32_t cy = cy0; cy <= cy1; ++cy) {
+            const std::size_t row = g * cells + std::size_t{cy} * grid_w;
+            end = gather(a, cell_start[row + cx0], cell_start[row + cx1 + 1], end);
+        }
+        test_hits(a, end);
+    };
+    for (std::uint32_t ga = 0; ga < groups; ++ga) {
+        const std::uint32_t as = group_begin(ga), ae = group_end(ga);
+        if (as == ae) continue;
+        const std::uint32_t meets = group_mask[ga];
+        if ((meets >> ga) & 1u) {
+            // Within one layer each pair is found once, from its earlier entry in cell order: the
+            // rest of the entry's own row of cells, then the rows above it.
+            const Vec2 ext = group_ext[ga];
+            for (std::uint32_t i = as; i < ae; ++i) {
+                const Proxy a = sorted[i];
+                const std::uint32_t cx0 = cell_x(a.x - a.ex - ext.x), cx1 = cell_x(a.x + a.ex + ext.x);
+                const std::uint32_t cy_own = cell_y(a.y), cy1 = cell_y(a.y + a.ey + ext.y);
+                std::uint32_t* end = hits0;
+                for (std::uint32_t cy = cy_own; cy <= cy1; ++cy) {
+                    const std::size_t row = ga * cells + std::size_t{cy} * grid_w;
+                    std::uint32_t j = cell_start[row + cx0];
+                    if (cy == cy_own) j = std::max(j, i + 1);
+                    end = gather(a, j, cell_start[row + cx1 + 1], end);
                 }
+                test_hits(a, end);
             }
         }
-    for (const std::uint32_t k : oversize) {
-        const Proxy& a = proxies[k];
-        for (const Proxy& b : proxies) {
-            if (b.k == k || ((b.flags & kOversizeFlag) && b.k < k)) continue;  // oversize pairs once
-            if (boxes_meet(a, b)) test(a, b, st);
+        for (std::uint32_t gb = ga + 1; gb < groups; ++gb) {
+            if (!((meets >> gb) & 1u)) continue;
+            const std::uint32_t bs = group_begin(gb), be = group_end(gb);
+            if (bs == be) continue;
+            // The side with fewer colliders looks the other up.
+            const bool a_looks = ae - as <= be - bs;
+            const std::uint32_t from = a_looks ? as : bs, to = a_looks ? ae : be, g = a_looks ? gb : ga;
+            for (std::uint32_t i = from; i < to; ++i) look_up(sorted[i], g);
         }
+    }
+    // Colliders kept out of the grid look up every group they meet, then each other.
+    for (std::size_t li = 0; li < large.size(); ++li) {
+        const Proxy a = proxies[large[li]];
+        const std::uint32_t meets = group_mask[group_of[a.layer]];
+        for (std::uint32_t g = 0; g < groups; ++g)
+            if (((meets >> g) & 1u) && group_begin(g) != group_end(g)) look_up(a, g);
+        for (std::size_t lj = li + 1; lj < large.size(); ++lj) {
+            const Proxy& b = proxies[large[lj]];
+            if (((layer_mask[a.layer] >> b.layer) & 1u) && boxes_meet(a, b)) test(a, b, st);
+        }
+    }
+}
+
+// Puts the near solid pairs in the order of the first grid cell their boxes share (by rows), then
+// by their pair of layer groups, then by k, and splits off the touching ones in the same order.
+// Separation and the blocking of moves are sequential passes whose outcome depends on the order;
+// this fixed sweep over the arena keeps crowds the way they have been tuned. Pairs come out
+// oriented: lower group first, else lower k.
+void PhysicsWorld::Impl::order_solids() {
+    solid_pairs.clear();
+    std::vector<Pair>& v = near_pairs;
+    if (v.empty()) return;
+    ordered_start.assign(cells + 1, 0);
+    ordered.resize(v.size());
+    ordered_tmp.resize(v.size());
+    std::size_t i = 0;
+    for (Pair p : v) {
+        const std::uint32_t touch = p.b & kTouchBit;
+        p.b &= ~kTouchBit;
+        if (group_k[p.a] > group_k[p.b] || (group_k[p.a] == group_k[p.b] && p.a > p.b)) std::swap(p.a, p.b);
+        const std::uint32_t ca = corner[p.a], cb = corner[p.b];
+        const std::uint32_t cy = std::max(ca >> 16, cb >> 16), cx = std::max(ca & 0xffffu, cb & 0xffffu);
+        const std::uint32_t c = cy * grid_w + cx;
+        ordered[i++] = {std::uint64_t{c} << 16 | std::uint64_t{group_k[p.a]} << 8 | group_k[p.b], p.a, p.b | touch};
+        ++ordered_start[c + 1];
+    }
+    // By a first, then (stably) by cell: what is left out of order is a few pairs per cell.
+    by_a.assign(proxies.size() + 1, 0);
+    for (const Ordered& o : ordered) ++by_a[o.a + 1];
+    for (std::size_t k = 0; k < proxies.size(); ++k) by_a[k + 1] += by_a[k];
+    for (const Ordered& o : ordered) ordered_tmp[by_a[o.a]++] = o;
+    for (std::size_t c = 0; c < cells; ++c) ordered_start[c + 1] += ordered_start[c];
+    for (const Ordered& o : ordered_tmp) ordered[ordered_start[o.key >> 16]++] = o;
+    ordered.swap(ordered_tmp);
+    // By cell now; within a cell (a handful of pairs) by groups and k.
+    const auto before = [](const Ordered& x, const Ordered& y) {
+        if (x.key != y.key) return x.key < y.key;
+        return x.a != y.a ? x.a < y.a : (x.b & ~kTouchBit) < (y.b & ~kTouchBit);
+    };
+    for (std::size_t j = 1; j < ordered_tmp.size(); ++j) {
+        const Ordered x = ordered_tmp[j];
+        std::size_t m = j;
+        for (; m > 0 && before(x, ordered_tmp[m - 1]); --m) ordered_tmp[m] = ordered_tmp[m - 1];
+        ordered_tmp[m] = x;
+    }
+    i = 0;
+    for (const Ordered& o : ordered_tmp) {
+        const Pair p{o.a, o.b & ~kTouchBit};
+        v[i++] = p;
+        if (o.b & kTouchBit) solid_pairs.push_back(p);
     }
 }
 
@@ -783,11 +1040,15 @@ void PhysicsWorld::Impl::find_pairs(PhysicsStats& st) {
 // warm-started from the previous step, so the pressure of a deep crowd carries through to the
 // hero within a few steps rather than compressing it.
 void PhysicsWorld::Impl::block_moves() {
-    // Rows over a flat array of moves; bodies that cannot move write into a sink at the end.
-    const auto sink = static_cast<std::uint32_t>(bodies.size());
-    moves.resize(bodies.size() + 1);
-    for (std::size_t i = 0; i < bodies.size(); ++i) moves[i] = bodies[i].disp;
-    moves[sink] = {};
+    // Rows over a flat array of the moves of the bodies in contact, numbered as the rows first
+    // meet them, so that the passes (which sweep the rows in arena order) stay in nearby memory.
+    // Bodies that cannot move write into a sink at index 0.
+    constexpr std::uint32_t sink = 0;
+    move_index.assign(bodies.size(), kNone);
+    move_slots.clear();
+    move_slots.push_back(kNone);
+    moves.clear();
+    moves.push_back({});
     rows.clear();
     for (std::uint32_t ci = 0; ci < contacts.size(); ++ci) {
         Contact& c = contacts[ci];
@@ -797,7 +1058,13 @@ void PhysicsWorld::Impl::block_moves() {
                 return sink;
             }
             w = bodies[slot].inv_mass;
-            return slot;
+            std::uint32_t& m = move_index[slot];
+            if (m == kNone) {
+                m = static_cast<std::uint32_t>(moves.size());
+                moves.push_back(bodies[slot].disp);
+                move_slots.push_back(slot);
+            }
+            return m;
         };
         float wa, wb;
         const std::uint32_t ia = index(c.slot_a, c.body_a, wa), ib = index(c.slot_b, c.body_b, wb);
@@ -810,39 +1077,143 @@ void PhysicsWorld::Impl::block_moves() {
         moves[ib] += r.n * (r.lambda * r.fb);
         rows.push_back(r);
     }
-    for (int it = 0; it < contact_iterations; ++it)
-        for (Row& r : rows) {
-            const Vec2 rel = moves[r.b] - moves[r.a];
-            const float approach = -(rel.x * r.n.x + rel.y * r.n.y) - r.gap;  // > 0: closing past the gap
-            const float next = std::max(0.0f, r.lambda + approach);
-            const float dl = next - r.lambda;
-            r.lambda = next;
-            moves[r.a] -= r.n * (dl * r.fa);
-            moves[r.b] += r.n * (dl * r.fb);
+    // The passes are sequential (each row sees the moves left by the rows before it), but only
+    // rows that share a body depend on each other. Rows are run by wave: a row's wave is one past
+    // the last wave of its bodies, so each body still meets its rows in the same order (the
+    // results are the same), while the rows of a wave are independent and overlap in the CPU.
+    wave_of_move.assign(moves.size(), 0);
+    wave_start.clear();
+    row_wave.resize(rows.size());
+    std::uint32_t waves = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::uint32_t wv = std::max(wave_of_move[rows[i].a], wave_of_move[rows[i].b]) + 1;
+        wave_of_move[rows[i].a] = wave_of_move[rows[i].b] = wv;
+        row_wave[i] = wv;
+        waves = std::max(waves, wv);
+    }
+    wave_start.assign(std::size_t{waves} + 2, 0);
+    for (const std::uint32_t wv : row_wave) ++wave_start[wv + 1];
+    for (std::size_t i = 1; i < wave_start.size(); ++i) wave_start[i] += wave_start[i - 1];
+    waved.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) waved[wave_start[row_wave[i]]++] = rows[i];
+    // The rows of a wave go four at a time through vector arithmetic (the same operations in the
+    // same order per row, so the same results), the rest one by one.
+    const std::size_t nr = waved.size();
+    soa_idx.resize(2 * nr);
+    soa.resize(6 * nr);
+    std::uint32_t* const ia = soa_idx.data();
+    std::uint32_t* const ib = ia + nr;
+    float* const nx = soa.data();
+    float* const ny = nx + nr;
+    float* const gp = ny + nr;
+    float* const lm = gp + nr;
+    float* const fa = lm + nr;
+    float* const fb = fa + nr;
+    for (std::size_t i = 0; i < nr; ++i) {
+        const Row& r = waved[i];
+        ia[i] = r.a;
+        ib[i] = r.b;
+        nx[i] = r.n.x;
+        ny[i] = r.n.y;
+        gp[i] = r.gap;
+        lm[i] = r.lambda;
+        fa[i] = r.fa;
+        fb[i] = r.fb;
+    }
+    Vec2* const mv = moves.data();
+    const auto one = [&](std::size_t i) {
+        const std::uint32_t a = ia[i], b = ib[i];
+        const Vec2 n{nx[i], ny[i]}, ma = mv[a], mb = mv[b];
+        const float lambda = lm[i];
+        const Vec2 rel = mb - ma;
+        const float approach = -(rel.x * n.x + rel.y * n.y) - gp[i];  // > 0: closing past the gap
+        const float sum = lambda + approach;
+        // max(0, sum) through a mask: a branch here mispredicts about every other row.
+        const std::uint32_t keep = 0u - static_cast<std::uint32_t>(sum > 0);
+        const float next = std::bit_cast<float>(std::bit_cast<std::uint32_t>(sum) & keep);
+        const float dl = next - lambda;
+        lm[i] = next;
+        mv[a] = ma - n * (dl * fa[i]);
+        mv[b] = mb + n * (dl * fb[i]);
+    };
+    for (int it = 0; it < contact_iterations; ++it) {
+        std::size_t i = 0;
+        for (std::uint32_t wv = 1; wv <= waves; ++wv) {
+            const std::size_t end = wave_start[wv];
+#if defined(__GNUC__) || defined(__clang__)
+            for (; i + 4 <= end; i += 4) {
+                const std::uint32_t a0 = ia[i], a1 = ia[i + 1], a2 = ia[i + 2], a3 = ia[i + 3];
+                const std::uint32_t b0 = ib[i], b1 = ib[i + 1], b2 = ib[i + 2], b3 = ib[i + 3];
+                const F4 max = {mv[a0].x, mv[a1].x, mv[a2].x, mv[a3].x}, may = {mv[a0].y, mv[a1].y, mv[a2].y, mv[a3].y};
+                const F4 mbx = {mv[b0].x, mv[b1].x, mv[b2].x, mv[b3].x}, mby = {mv[b0].y, mv[b1].y, mv[b2].y, mv[b3].y};
+                const F4 vnx = load4(nx + i), vny = load4(ny + i), lambda = load4(lm + i);
+                const F4 relx = mbx - max, rely = mby - may;
+                const F4 approach = -(relx * vnx + rely * vny) - load4(gp + i);
+                const F4 sum = lambda + approach;
+                const F4 next = F4(I4(sum) & (sum > F4{}));
+                const F4 dl = next - lambda;
+                store4(lm + i, next);
+                const F4 ta = dl * load4(fa + i), tb = dl * load4(fb + i);
+                const F4 oax = max - vnx * ta, oay = may - vny * ta;
+                const F4 obx = mbx + vnx * tb, oby = mby + vny * tb;
+                mv[a0] = {oax[0], oay[0]};
+                mv[b0] = {obx[0], oby[0]};
+                mv[a1] = {oax[1], oay[1]};
+                mv[b1] = {obx[1], oby[1]};
+                mv[a2] = {oax[2], oay[2]};
+                mv[b2] = {obx[2], oby[2]};
+                mv[a3] = {oax[3], oay[3]};
+                mv[b3] = {obx[3], oby[3]};
+            }
+#endif
+            for (; i < end; ++i) one(i);
         }
-    for (std::size_t i = 0; i < bodies.size(); ++i) bodies[i].disp = moves[i];
+    }
+    for (std::size_t i = 0; i < nr; ++i) waved[i].lambda = lm[i];
+    rows.swap(waved);
+    for (std::size_t m = 1; m < moves.size(); ++m) bodies[move_slots[m]].disp = moves[m];
     contact_push.reset(rows.size());
     for (const Row& r : rows) contact_push.put(contacts[r.contact].key, r.lambda);
 }
 
 void PhysicsWorld::Impl::separate() {
+    // Run by waves, as in block_moves: each body meets its pairs in the same order, and the pairs
+    // of a wave (no body in common) overlap in the CPU.
+    wave_of_move.assign(bodies.size(), 0);
+    row_wave.resize(solid_pairs.size());
+    std::uint32_t waves = 0;
+    for (std::size_t i = 0; i < solid_pairs.size(); ++i) {
+        const std::uint32_t ba = proxies[solid_pairs[i].a].body, bb = proxies[solid_pairs[i].b].body;
+        const std::uint32_t wv = std::max(ba == kNone ? 0 : wave_of_move[ba], bb == kNone ? 0 : wave_of_move[bb]) + 1;
+        if (ba != kNone) wave_of_move[ba] = wv;
+        if (bb != kNone) wave_of_move[bb] = wv;
+        row_wave[i] = wv;
+        waves = std::max(waves, wv);
+    }
+    wave_start.assign(std::size_t{waves} + 2, 0);
+    for (const std::uint32_t wv : row_wave) ++wave_start[wv + 1];
+    for (std::size_t i = 1; i < wave_start.size(); ++i) wave_start[i] += wave_start[i - 1];
+    sep_order.resize(solid_pairs.size());
+    for (std::size_t i = 0; i < solid_pairs.size(); ++i) sep_order[wave_start[row_wave[i]]++] = solid_pairs[i];
     for (int it = 0; it < iterations; ++it) {
-        for (const Pair& p : solid_pairs) {
-            const std::uint32_t ba = proxies[p.a].body, bb = proxies[p.b].body;
+        for (const Pair& p : sep_order) {
+            const Disc& ca = discs[p.a];
+            const Disc& cb = discs[p.b];
+            const std::uint32_t ba = ca.body, bb = cb.body;
             const float wa = ba == kNone ? 0 : bodies[ba].inv_mass;
             const float wb = bb == kNone ? 0 : bodies[bb].inv_mass;
             const float wsum = wa + wb;
             if (wsum <= 0) continue;
             const Vec2 da = ba == kNone ? Vec2{} : bodies[ba].disp;
             const Vec2 db = bb == kNone ? Vec2{} : bodies[bb].disp;
-            const Collider::WorldShape& sa = shapes[p.a];
-            const Collider::WorldShape& sb = shapes[p.b];
             Vec2 n;
             float d;
             bool hit;
-            if (sa.type == ShapeType::Circle && sb.type == ShapeType::Circle) {
-                hit = circle_circle(sa.center + da, sa.radius, sb.center + db, sb.radius, &n, &d);
+            if (ca.circle & cb.circle) {
+                hit = circle_circle(ca.center + da, ca.radius, cb.center + db, cb.radius, &n, &d);
             } else {
+                const Collider::WorldShape& sa = shapes[p.a];
+                const Collider::WorldShape& sb = shapes[p.b];
                 Collider::WorldShape ma = sa, mb = sb;
                 ma.center += da;
                 mb.center += db;
@@ -904,20 +1275,26 @@ bool PhysicsWorld::layers_collide(std::uint8_t a, std::uint8_t b) const {
 
 void PhysicsWorld::add_collider(Collider* c) {
     if (c->proxy != kNone) return;
+    Impl& w = *impl_;
+    if (!w.scene) w.scene = &c->scene();
     std::uint32_t idx;
-    if (!impl_->free_slots.empty()) {
-        idx = impl_->free_slots.back();
-        impl_->free_slots.pop_back();
+    if (!w.free_slots.empty()) {
+        idx = w.free_slots.back();
+        w.free_slots.pop_back();
     } else {
-        idx = static_cast<std::uint32_t>(impl_->slots.size());
-        impl_->slots.emplace_back();
+        idx = static_cast<std::uint32_t>(w.slots.size());
+        w.slots.emplace_back();
+        w.receivers.emplace_back();
     }
-    auto& s = impl_->slots[idx];
+    auto& s = w.slots[idx];
     s.c = c;
-    s.serial = ++impl_->next_serial;
+    s.serial = ++w.next_serial;
     s.rot = 0;
     s.cs = 1;
     s.sn = 0;
+    s.body = nullptr;
+    s.body_slot = kNone;
+    w.receivers[idx] = {};
     c->proxy = idx;
 }
 
@@ -927,6 +1304,7 @@ void PhysicsWorld::remove_collider(Collider* c) {
     auto& s = impl_->slots[idx];
     s.c = nullptr;
     ++s.gen;
+    ++impl_->removals;
     impl_->free_slots.push_back(idx);
     c->proxy = kNone;
 }
@@ -949,6 +1327,7 @@ void PhysicsWorld::add_body(Body* b) {
     }
     impl_->bodies[idx] = Impl::BodySlot{};
     impl_->bodies[idx].b = b;
+    impl_->bodies[idx].node = &b->node();
     b->proxy = idx;
 }
 
@@ -956,6 +1335,7 @@ void PhysicsWorld::remove_body(Body* b) {
     const std::uint32_t idx = b->proxy;
     if (idx == kNone || idx >= impl_->bodies.size() || impl_->bodies[idx].b != b) return;
     impl_->bodies[idx].b = nullptr;
+    impl_->bodies[idx].node = nullptr;
     impl_->free_bodies.push_back(idx);
     b->proxy = kNone;
 }
@@ -970,28 +1350,39 @@ void PhysicsWorld::step(float dt) {
 
     // 1. Bodies: drag, then velocity.
     w.transforms.invalidate();
+    const Node* last_parent = nullptr;  // siblings share a parent: its map is looked up once
+    Affine last_inv;
+    bool last_has_parent = false, last_ok = false;
     for (auto& bs : w.bodies) {
         bs.prepared = false;
         bs.disp = {};
         bs.inv_mass = 0;
         Body* b = bs.b;
         if (!b || b->is_static || !b->enabled()) continue;
-        Node& n = b->node();
+        Node& n = *bs.node;
         if (!n.active_in_hierarchy() || n.destroyed()) continue;
         bs.inv_mass = b->mass > 0 ? 1.0f / b->mass : 0;
         if (b->linear_drag > 0) b->velocity *= 1.0f / (1.0f + b->linear_drag * dt);
         const Vec2 move = b->velocity * dt;
         // The parent's inverse map turns world moves into local ones without touching trig again.
         if (const Node* p = n.parent()) {
-            const Affine pm = w.transforms.world(*p);
-            const float det = pm.a * pm.d - pm.b * pm.c;
-            if (std::fabs(det) < 1e-20f) {
+            if (p != last_parent) {
+                last_parent = p;
+                const Affine pm = w.transforms.world(*p);
+                const float det = pm.a * pm.d - pm.b * pm.c;
+                last_ok = !(std::fabs(det) < 1e-20f);
+                if (last_ok) {
+                    const float id = 1.0f / det;
+                    last_inv = {pm.d * id, -pm.b * id, -pm.c * id, pm.a * id, {}};
+                    last_has_parent = !(last_inv.a == 1 && last_inv.b == 0 && last_inv.c == 0 && last_inv.d == 1);
+                }
+            }
+            if (!last_ok) {
                 bs.inv_mass = 0;  // a collapsed parent: nothing sensible to move
                 continue;
             }
-            const float id = 1.0f / det;
-            bs.parent_inv = {pm.d * id, -pm.b * id, -pm.c * id, pm.a * id, {}};
-            bs.has_parent = !(bs.parent_inv.a == 1 && bs.parent_inv.b == 0 && bs.parent_inv.c == 0 && bs.parent_inv.d == 1);
+            bs.parent_inv = last_inv;
+            bs.has_parent = last_has_parent;
         } else {
             bs.has_parent = false;
         }
@@ -1004,7 +1395,7 @@ void PhysicsWorld::step(float dt) {
         const Vec2 move = bs.disp;
         bs.disp = {};
         if (move.x == 0 && move.y == 0) continue;
-        Node& n = bs.b->node();
+        Node& n = *bs.node;
         const Vec2 l = bs.has_parent ? bs.parent_inv.apply_dir(move) : move;
         const Vec3 lp = n.local_position();
         n.set_local_position({lp.x + l.x, lp.y + l.y, lp.z});
@@ -1017,6 +1408,9 @@ void PhysicsWorld::step(float dt) {
     w.proxies.clear();
     w.items.clear();
     w.shapes.clear();
+    w.discs.clear();
+    last_parent = nullptr;
+    Affine parent_map;
     for (std::uint32_t si = 0; si < w.slots.size(); ++si) {
         auto& slot = w.slots[si];
         Collider* c = slot.c;
@@ -1032,19 +1426,39 @@ void PhysicsWorld::step(float dt) {
         const Vec2 sc = n.local_scale();
         const Vec3 lp = n.local_position();
         Affine m{slot.cs * sc.x, slot.sn * sc.x, -slot.sn * sc.y, slot.cs * sc.y, {lp.x, lp.y}};
-        if (const Node* p = n.parent()) m = compose(w.transforms.world(*p), m);
+        if (const Node* p = n.parent()) {
+            if (p != last_parent) {
+                last_parent = p;
+                parent_map = w.transforms.world(*p);
+            }
+            m = compose(parent_map, m);
+        }
         const Collider::WorldShape s = make_shape(*c, m);
 
+        // The body's slot and node, looked up again only when the collider's body changed.
+        const Body* body = c->body();
+        std::uint32_t body_slot = kNone;
+        Node* bn = nullptr;
+        if (body) {
+            if (slot.body != body || slot.body_slot >= w.bodies.size() || w.bodies[slot.body_slot].b != body) {
+                slot.body = body;
+                slot.body_slot = body->proxy;
+            }
+            body_slot = slot.body_slot;
+            bn = body_slot != kNone ? w.bodies[body_slot].node : &body->node();
+        }
+        if (bn == &n) bn = nullptr;
+        auto& rc = w.receivers[si];
+        if (rc.node_count != n.components().size() || rc.body_count != (bn ? bn->components().size() : 0) ||
+            rc.body_id != (bn ? bn->id() : 0))
+            w.build_receivers(rc, n, bn);
+
         const auto k = static_cast<std::uint32_t>(w.proxies.size());
-        Body* body = c->body();
-        const std::uint32_t body_slot = body && body->proxy != kNone ? body->proxy : kNone;
         Proxy p;
         p.k = k;
         p.body = body_slot;
         p.layer = static_cast<std::uint8_t>(c->layer < kMaxLayers ? c->layer : kMaxLayers - 1);
-        p.mask = w.layer_mask[p.layer];
         p.flags = static_cast<std::uint8_t>((c->is_trigger ? kTriggerFlag : 0) | (s.type == ShapeType::Circle ? kCircleFlag : 0));
-        p.cx0 = p.cy0 = 0;
         if (s.type == ShapeType::Circle) {
             p.x = s.center.x;
             p.y = s.center.y;
@@ -1061,11 +1475,15 @@ void PhysicsWorld::step(float dt) {
             p.ey += kSpeculative * 0.5f;
         }
         w.proxies.push_back(p);
-        Node* bn = body ? &body->node() : nullptr;
-        w.items.push_back({si, slot.serial, &n, bn == &n ? nullptr : bn});
+        std::uint8_t callbacks = rc.walk ? kAllCallbacks : 0;
+        for (std::uint32_t i = 0; i < rc.n; ++i) callbacks |= rc.r[i].mask;
+        w.items.push_back({si, slot.serial, slot.gen, callbacks, &n, bn});
         w.shapes.push_back(s);
+        w.discs.push_back({s.center, s.radius, body_slot, s.type == ShapeType::Circle});
     }
     stats_.colliders = w.proxies.size();
+    if (w.scene) w.attached_at_step = w.scene->components_attached();
+    w.removals_at_step = w.removals;
 
     stats_.ms_shapes = ms_since(clock);
 
@@ -1075,6 +1493,7 @@ void PhysicsWorld::step(float dt) {
     w.near_pairs.clear();
     w.build_grid();
     w.find_pairs(stats_);
+    w.order_solids();
 
     stats_.ms_broad = ms_since(clock);
 
@@ -1084,7 +1503,7 @@ void PhysicsWorld::step(float dt) {
     bool moved = false;
     for (auto& bs : w.bodies) {
         if (!bs.prepared || (bs.disp.x == 0 && bs.disp.y == 0)) continue;
-        Node& n = bs.b->node();
+        Node& n = *bs.node;
         const Vec2 l = bs.has_parent ? bs.parent_inv.apply_dir(bs.disp) : bs.disp;
         const Vec3 lp = n.local_position();
         n.set_local_position({lp.x + l.x, lp.y + l.y, lp.z});
@@ -1111,10 +1530,7 @@ void PhysicsWorld::step(float dt) {
     w.cur_keys.reset(w.trig_pairs.size());
     auto push_event = [&](std::uint32_t a, std::uint32_t b, Impl::EventKind kind) {
         if (w.items[b].serial < w.items[a].serial) std::swap(a, b);  // earlier collider first
-        const auto& ia = w.items[a];
-        const auto& ib = w.items[b];
-        w.events.push_back({ia.node, ia.body_node, ib.node, ib.body_node, ia.slot, ib.slot, w.slots[ia.slot].gen,
-                            w.slots[ib.slot].gen, kind});
+        w.events.push_back({a, b, kind});
     };
     for (const auto& tp : w.trig_pairs) {
         const std::uint64_t key = pair_key(w.items[tp.a].serial, w.items[tp.b].serial);
@@ -1130,50 +1546,36 @@ void PhysicsWorld::step(float dt) {
     stats_.ms_events = ms_since(clock);
 }
 
-namespace {
-
-enum class Callback { Enter, Stay, Collision };
-
-void call(Node& n, Node& other, Callback cb) {
-    // Index loop: a handler may add components.
-    for (std::size_t i = 0; i < n.components().size(); ++i) {
-        Component* c = n.components()[i].get();
-        switch (cb) {
-            case Callback::Enter: c->on_trigger_enter(other); break;
-            case Callback::Stay: c->on_trigger_stay(other); break;
-            case Callback::Collision: c->on_collision_stay(other); break;
-        }
-    }
-}
-
-inline void notify(Node& self, Node* body_node, Node& other, Callback cb) {
-    call(self, other, cb);
-    if (body_node) call(*body_node, other, cb);
-}
-
-}  // namespace
-
 void PhysicsWorld::dispatch_contacts() {
     Impl& w = *impl_;
     // Nodes outlive the step's events: destruction waits for the end of the frame, and a
     // collider removed in between (its slot generation moved on) drops its events.
-    auto alive = [&w](std::uint32_t slot, std::uint32_t gen) { return w.slots[slot].gen == gen; };
     auto clock = StepClock::now();
+    const std::uint64_t removals_at_step = w.removals_at_step;
     for (std::size_t i = 0; i < w.events.size(); ++i) {
         const Impl::Event ev = w.events[i];
-        if (!alive(ev.slot_a, ev.gen_a) || !alive(ev.slot_b, ev.gen_b)) continue;
+        const Impl::Item ia = w.items[ev.a], ib = w.items[ev.b];
+        // Slot generations only move when a collider is removed.
+        if (w.removals != removals_at_step &&
+            (w.slots[ia.slot].gen != ia.gen || w.slots[ib.slot].gen != ib.gen))
+            continue;
+        // Sides without a receiver for the callback (most colliders) are skipped; once components
+        // were added, every side is delivered by walking its nodes.
+        const auto deliver = [&](const Impl::Item& self, Node& other, Callback cb, std::uint8_t bit) {
+            if ((self.callbacks & bit) || w.has_changed_components()) w.notify(self, other, cb);
+        };
         switch (ev.kind) {
             case Impl::EventKind::TriggerBegin:
-                notify(*ev.node_a, ev.body_a, *ev.node_b, Callback::Enter);
-                notify(*ev.node_b, ev.body_b, *ev.node_a, Callback::Enter);
+                deliver(ia, *ib.node, Callback::Enter, kEnterBit);
+                deliver(ib, *ia.node, Callback::Enter, kEnterBit);
                 [[fallthrough]];
             case Impl::EventKind::TriggerStay:
-                notify(*ev.node_a, ev.body_a, *ev.node_b, Callback::Stay);
-                notify(*ev.node_b, ev.body_b, *ev.node_a, Callback::Stay);
+                deliver(ia, *ib.node, Callback::Stay, kStayBit);
+                deliver(ib, *ia.node, Callback::Stay, kStayBit);
                 break;
             case Impl::EventKind::CollisionStay:
-                notify(*ev.node_a, ev.body_a, *ev.node_b, Callback::Collision);
-                notify(*ev.node_b, ev.body_b, *ev.node_a, Callback::Collision);
+                deliver(ia, *ib.node, Callback::Collision, kCollisionBit);
+                deliver(ib, *ia.node, Callback::Collision, kCollisionBit);
                 break;
         }
     }
@@ -1192,24 +1594,21 @@ void PhysicsWorld::query_circle(Vec2 center, float radius, std::vector<Collider*
     q.radius = std::fabs(radius);
     const float reach = q.radius + w.query_margin;
     auto accept = [&](std::uint32_t k) {
-        if (!((layer_mask >> w.proxies[k].layer) & 1u)) return;
         const auto& slot = w.slots[w.items[k].slot];
         Collider* c = slot.c;
         if (!c || slot.serial != w.items[k].serial || !c->is_active_and_enabled()) return;
         if (shapes_overlap(q, w.shapes[k], nullptr, nullptr)) out.push_back(c);
     };
-    const std::uint32_t qx0 = w.cell_x(center.x - reach), qx1 = w.cell_x(center.x + reach);
-    const std::uint32_t qy0 = w.cell_y(center.y - reach), qy1 = w.cell_y(center.y + reach);
-    for (std::uint32_t cy = qy0; cy <= qy1; ++cy)
-        for (std::uint32_t cx = qx0; cx <= qx1; ++cx) {
-            const std::size_t c = (std::size_t{cy} * w.grid_w + cx) * w.groups;
-            for (std::uint32_t i = w.cell_start[c]; i < w.cell_start[c + w.groups]; ++i) {
-                const Proxy& e = w.cell_entries[i];
-                if (std::max<std::uint32_t>(e.cx0, qx0) != cx || std::max<std::uint32_t>(e.cy0, qy0) != cy) continue;
-                accept(e.k);  // once per collider: in the first cell shared with the query
-            }
-        }
-    for (std::uint32_t k : w.oversize) accept(k);
+    for (std::uint32_t g = 0; g < w.groups; ++g) {
+        if (!((layer_mask >> w.layer_of_group[g]) & 1u)) continue;
+        const Vec2 ext = w.group_ext[g];
+        w.scan(g, center.x - reach - ext.x, center.y - reach - ext.y, center.x + reach + ext.x, center.y + reach + ext.y,
+               [&](const Proxy& e) {
+                   if (std::fabs(e.x - center.x) <= reach + e.ex && std::fabs(e.y - center.y) <= reach + e.ey) accept(e.k);
+               });
+    }
+    for (std::uint32_t k : w.large)
+        if ((layer_mask >> w.proxies[k].layer) & 1u) accept(k);
 }
 
 // ---- components ------------------------------------------------------------------------------

@@ -89,6 +89,7 @@ Node& Scene::instantiate(const Template& t, Node& parent, Vec3 local_position, f
 void Scene::register_component(Component* c) {
     c->scene_index_ = components_.size();
     components_.push_back(c);
+    ++components_attached_;
     pending_awake_.push_back(c);
     pending_start_.push_back(c);
 }

@@ -223,6 +223,38 @@ TEST_F(PhysicsTest, ColliderFollowsTheBodyAddedLaterOrRemoved) {
     steps(1);  // the world must not touch the removed components
 }
 
+TEST_F(PhysicsTest, ComponentsAddedLaterGetTheContacts) {
+    // One added by a handler gets the rest of the step's callbacks, one added between steps (on
+    // the other side) the next step's, and many receivers on one node all get them.
+    struct Adder : engine::Component {
+        bool added = false;
+        void on_trigger_enter(Node&) override {
+            if (added) return;
+            added = true;
+            node().add_component<Recorder>();
+        }
+    };
+    Node& a = make("a", {0, 0}, true, true);
+    Node& b = make("b", {0.5f, 0}, true, false);
+    a.add_component<Adder>();
+    steps(1);
+    Recorder* first = a.get_component<Recorder>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->log, (std::vector<std::string>{"enter:b", "stay:b"}));
+    Recorder& late = b.add_component<Recorder>();
+    for (int i = 0; i < 4; ++i) a.add_component<Recorder>();
+    steps(1);
+    EXPECT_EQ(late.log, (std::vector<std::string>{"stay:a"}));
+    int recorders = 0;
+    for (auto& c : a.components())
+        if (auto* r = dynamic_cast<Recorder*>(c.get())) {
+            ++recorders;
+            ASSERT_FALSE(r->log.empty());
+            EXPECT_EQ(r->log.back(), "stay:b");
+        }
+    EXPECT_EQ(recorders, 5);
+}
+
 TEST_F(PhysicsTest, HandlersMayDestroyAndDisableDuringDispatch) {
     // A projectile overlapping two enemies destroys itself and disables its collider on the first
     // enter; the events already recorded for the step still arrive, then it is gone.

@@ -1,5 +1,6 @@
 #pragma once
 // Scene graph: nodes with a transform, named children, a tag, an active flag and components.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,10 +38,15 @@ public:
     virtual void on_enable() {}
     virtual void on_disable() {}
     virtual void on_destroy() {}
-    // Contacts: `other` is the node of the other collider.
-    virtual void on_trigger_enter(Node& /*other*/) {}
-    virtual void on_trigger_stay(Node& /*other*/) {}
-    virtual void on_collision_stay(Node& /*other*/) {}
+    // Contacts: `other` is the node of the other collider. The empty defaults note that they ran,
+    // so the contact system stops calling a component for a callback it does not handle; an
+    // override therefore does not call these.
+    virtual void on_trigger_enter(Node& /*other*/) { contact_defaults_ |= kContactEnter; }
+    virtual void on_trigger_stay(Node& /*other*/) { contact_defaults_ |= kContactStay; }
+    virtual void on_collision_stay(Node& /*other*/) { contact_defaults_ |= kContactCollision; }
+    static constexpr std::uint8_t kContactEnter = 1, kContactStay = 2, kContactCollision = 4;
+    /// The contact callbacks seen to be the empty defaults on this component.
+    std::uint8_t contact_defaults() const { return contact_defaults_; }
     /// A host callback or message delivered by method name to this component's node.
     virtual void on_message(const std::string& /*method*/, const std::string& /*arg*/) {}
 
@@ -59,6 +65,7 @@ private:
     bool started_ = false;
     bool enabled_called_ = false;  // on_enable delivered and not yet matched by on_disable
     bool in_routine_list_ = false;
+    std::uint8_t contact_defaults_ = 0;
     std::size_t scene_index_ = 0;
     std::vector<RoutineSlot> routines_;
 };

@@ -108,6 +108,8 @@ public:
     // Called by nodes and components.
     void register_component(Component* c);
     void unregister_component(Component* c);
+    /// Components ever attached in this scene: changes whenever a node gains one.
+    std::uint64_t components_attached() const { return components_attached_; }
     void mark_destroyed(Node* n) { destroy_queue_.push_back(n); }
     void node_activated(Node& n);    // run pending awake/on_enable for the subtree
     void node_deactivated(Node& n);  // on_disable, routines stop
@@ -153,6 +155,7 @@ private:
     bool keep_screen_on_ = false;
     int target_fps_ = 60;
     std::uint64_t id_counter_ = 0;
+    std::uint64_t components_attached_ = 0;
     std::size_t nodes_alive_ = 0;
 };
 
