@@ -15,6 +15,7 @@
 #include "engine/Physics.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "scene/WorldBuild.h"
 
 namespace content {
 
@@ -82,23 +83,7 @@ std::shared_ptr<const AnimationSet> hit_acts() {
     return set;
 }
 
-SpriteRenderer& sprite(Node& n, const char* name, Vec2 size, int order) {
-    auto& s = n.add_component<SpriteRenderer>();
-    s.sprite = name;
-    s.size = size;
-    s.sorting_order = order;
-    return s;
-}
 
-Collider& circle(Node& n, float radius, Vec2 offset, bool trigger, std::uint8_t layer) {
-    auto& c = n.add_component<Collider>();
-    c.shape = ShapeType::Circle;
-    c.radius = radius;
-    c.offset = offset;
-    c.is_trigger = trigger;
-    c.layer = layer;
-    return c;
-}
 
 }  // namespace
 
@@ -111,7 +96,7 @@ SpRole& build_hero(Scene& scene, Node& sp_layer) {
     auto& body = hero.add_component<Body>();
     body.mass = 6;
     body.linear_drag = 20;
-    circle(hero, kBodyRadius, {0, kFeetY}, false, BattleLayers::Hero);
+    circle(hero, kBodyRadius, false, BattleLayers::Hero, {0, kFeetY});
 
     Node& shadow = hero.add_child("shadow");
     shadow.set_local_position({0, -kHeroSize * 0.45f, 0});
@@ -124,10 +109,10 @@ SpRole& build_hero(Scene& scene, Node& sp_layer) {
 
     Node& role_body = hero.add_child("role_body");
     role_body.set_tag("role_body");
-    circle(role_body, kHitRadius, {0, -0.15f}, true, BattleLayers::Hero);
+    circle(role_body, kHitRadius, true, BattleLayers::Hero, {0, -0.15f});
 
     Node& get_wide = hero.add_child("get_wide");
-    circle(get_wide, kPickupRadius, {0, 0}, true, BattleLayers::PickupRange);
+    circle(get_wide, kPickupRadius, true, BattleLayers::PickupRange, {0, 0});
     get_wide.add_component<RoleGetWide>();
 
     Node& wudi = hero.add_child("img_wudi");
@@ -178,7 +163,7 @@ SpRole& build_hero(Scene& scene, Node& sp_layer) {
         auto& bullet = b.add_component<BulletGame>();
         bullet.bullet_index = 1;
         bullet.bullet_us = true;
-        circle(b, 0.45f, {0, 0}, true, BattleLayers::HeroShot);
+        circle(b, 0.45f, true, BattleLayers::HeroShot, {0, 0});
         Node& pic = b.add_child("img");
         sprite(pic, "projectiles/orbit_bullet", {1.0f, 1.0f}, 2);
         bullet.img_bullet = &pic;
@@ -190,7 +175,7 @@ SpRole& build_hero(Scene& scene, Node& sp_layer) {
     Node& atk7_layer = hero.add_child("atk7_layer");
     Node& area = atk7_layer.add_child("sp_area");
     sprite(area, "projectiles/aura", {kAuraSize, kAuraSize}, -4);
-    circle(area, kAuraSize * 0.45f, {0, 0}, true, BattleLayers::HeroShot);
+    circle(area, kAuraSize * 0.45f, true, BattleLayers::HeroShot, {0, 0});
     area.add_component<SpAtk7>();
     atk7_layer.set_active(false);
     Node& buff5 = hero.add_child("efx_buff5");

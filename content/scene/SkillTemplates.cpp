@@ -14,6 +14,7 @@
 #include "engine/Physics.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "scene/WorldBuild.h"
 
 namespace content {
 
@@ -27,44 +28,12 @@ constexpr int kOrderShot = 10;
 constexpr int kOrderFalling = 15;
 constexpr int kOrderStrike = 20;
 
-using Clips = std::shared_ptr<const AnimationSet>;
 
-Clips one_clip(std::string name, float duration, int repeat, PoseCurve pose, float amplitude) {
-    auto set = std::make_shared<AnimationSet>();
-    AnimationClip c;
-    c.name = std::move(name);
-    c.duration = duration;
-    c.repeat = repeat;
-    c.pose = pose;
-    c.amplitude = amplitude;
-    set->clips.push_back(std::move(c));
-    return set;
-}
 
-SpriteRenderer& sprite(Node& n, const std::string& name, Vec2 size, int order) {
-    auto& s = n.add_component<SpriteRenderer>();
-    s.sprite = name;
-    s.size = size;
-    s.sorting_order = order;
-    return s;
-}
-
-Collider& trigger_circle(Node& n, float radius) {
-    auto& c = n.add_component<Collider>();
-    c.shape = ShapeType::Circle;
-    c.radius = radius;
-    c.is_trigger = true;
-    c.layer = BattleLayers::HeroShot;
-    return c;
-}
 
 /// A body that only carries the launching push: no drag, so a shot keeps its speed.
 /// Speed = force / mass x 0.02 s (a dart pushed with 400 at mass 1 flies 8 units a second).
-void flying_body(Node& n, float mass) {
-    auto& b = n.add_component<Body>();
-    b.mass = mass;
-    b.linear_drag = 0;
-}
+void flying_body(Node& n, float mass) { body(n, mass, 0); }
 
 /// A projectile of the shared bullet component; its picture is the spinning child for kinds 10, 11.
 void bullet(Node& root, int kind, float mass, float radius, const std::string& art, Vec2 size, float art_rotation = 0) {
@@ -73,7 +42,7 @@ void bullet(Node& root, int kind, float mass, float radius, const std::string& a
     b.bullet_index = kind;
     b.bullet_us = true;
     flying_body(root, mass);
-    trigger_circle(root, radius);
+    circle(root, radius, true, BattleLayers::HeroShot);
     Node& img = root.add_child("img");
     img.set_local_rotation(art_rotation);
     sprite(img, art, size, kOrderShot);
@@ -120,7 +89,7 @@ void register_skill_templates(Scene& scene) {
 
     // Falling shell: the shell drops onto its ground marker; the marker is scaled by the blast
     // size so it shows where the explosion (radius 0.96 at blast scale 1) will reach.
-    Clips mark_pulse = one_clip("warn", 0.4f, 0, PoseCurve::Pulse, 0.12f);
+    Clips mark_pulse = clips({clip("warn", 0.4f, 0, PoseCurve::Pulse, 0.12f)});
     scene.register_template("efx_atk2", [mark_pulse](Node& root) {
         root.set_tag("efx");
         auto& shell = root.add_component<EfxAtk2>();
@@ -138,7 +107,7 @@ void register_skill_templates(Scene& scene) {
     });
 
     // Strike: a bolt of lightning whose foot is on the enemy; it flashes once and goes.
-    Clips flash = one_clip("efx_atk5", 0.35f, 1, PoseCurve::Fade, 1.0f);
+    Clips flash = clips({clip("efx_atk5", 0.35f, 1, PoseCurve::Fade, 1.0f)});
     scene.register_template("efx_atk5", [flash](Node& root) {
         root.set_tag("efx");
         auto& strike = root.add_component<EfxAtk5>();
@@ -152,12 +121,12 @@ void register_skill_templates(Scene& scene) {
     });
 
     // The drone: it moves itself (no push), bouncing off the screen-edge walls.
-    Clips hover = one_clip("hover", 0.6f, 0, PoseCurve::Bob, 0.08f);
+    Clips hover = clips({clip("hover", 0.6f, 0, PoseCurve::Bob, 0.08f)});
     scene.register_template("sp_atk6", [hover](Node& root) {
         root.set_tag("bullet");
         root.add_component<SpAtk6>();
         flying_body(root, 1.0f);
-        trigger_circle(root, 0.45f);
+        circle(root, 0.45f, true, BattleLayers::HeroShot);
         Node& pic = root.add_child("img");
         sprite(pic, "projectiles/drone", {1.3f, 0.91f}, kOrderShot + 5);
         auto& arm = pic.add_component<Armature>();
