@@ -2,20 +2,12 @@
 // --battle 0 --script tests/scripts/battle0.txt.
 #include <gtest/gtest.h>
 
-#include "TempData.h"
-#include <unistd.h>
-
-#include <filesystem>
-
-#include "Common/Prefs.h"
+#include "QuickBattle.h"
 #include "Kestrik/AppGame.h"
 #include "Kestrik/UI_Game.h"
 #include "Kestrik/ui/SpRole.h"
-#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Script.h"
-#include "engine/Settings.h"
-#include "scene/GameScene.h"
 
 namespace {
 
@@ -26,33 +18,11 @@ int tagged(const engine::Node* layer, std::initializer_list<const char*> tags) {
     return n;
 }
 
-class BattleScript : public ::testing::Test {
-protected:
-    void SetUp() override {
-        data_.emplace("script");
-        engine::shared_random().seed(7);
-    }
-    void TearDown() override {
-        scene_.reset();
-        data_.reset();
-    }
-    std::optional<TempData> data_;
-    std::unique_ptr<engine::Scene> scene_;
-};
+class BattleScript : public QuickBattle {};
 
 TEST_F(BattleScript, HoldingTheStickTheBattleIsDecidedAndTheNextOneStartsEmpty) {
-    scene_ = std::make_unique<engine::Scene>();
-    content::GameSetup setup;
-    setup.content_dir = KESTRIK_CONTENT_DIR;
-    setup.settings = &data_->settings();
-    setup.battle = 0;
-    content::build_game(*scene_, setup);
-    engine::Scene& scene = *scene_;
-
-    auto script = engine::ScriptRunner::load(std::filesystem::path(KESTRIK_CONTENT_DIR) / ".." / "tests" / "scripts" /
-                                             "battle0.txt");
-    const float dt = 1.0f / 60.0f;  // the app's headless frame
-    scene.frame(dt);                // the start-up hooks run before the script starts
+    auto script = open(0, 7, "battle0.txt");
+    engine::Scene& scene = this->scene();
     UI_Game* game = UI_Game::Instance();
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(game->node().active_in_hierarchy()) << "--battle 0 opens the battle on the first frame";

@@ -4,51 +4,22 @@
 // skills owned, every level-up having opened the choice.
 #include <gtest/gtest.h>
 
-#include "TempData.h"
-#include <unistd.h>
-
-#include <filesystem>
+#include "QuickBattle.h"
 #include <string>
 
-#include "Common/Prefs.h"
 #include "Kestrik/AppGame.h"
 #include "Kestrik/UI_Game.h"
 #include "Kestrik/ui/SkillManager.h"
-#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Script.h"
-#include "engine/Settings.h"
-#include "scene/GameScene.h"
 
 namespace {
 
-class SkillBattleRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        data_.emplace("levels");
-        engine::shared_random().seed(4);
-    }
-    void TearDown() override {
-        scene_.reset();
-        data_.reset();
-    }
-    std::optional<TempData> data_;
-    std::unique_ptr<engine::Scene> scene_;
-};
+class SkillBattleRun : public QuickBattle {};
 
 TEST_F(SkillBattleRun, ABotTakingTheFirstOfferReachesLevelTenWithFiveSkills) {
-    scene_ = std::make_unique<engine::Scene>();
-    content::GameSetup setup;
-    setup.content_dir = KESTRIK_CONTENT_DIR;
-    setup.settings = &data_->settings();
-    setup.battle = 0;
-    content::build_game(*scene_, setup);
-    engine::Scene& scene = *scene_;
-
-    auto script = engine::ScriptRunner::load(std::filesystem::path(KESTRIK_CONTENT_DIR) / ".." / "tests" / "scripts" /
-                                             "battle_levels.txt");
-    const float dt = 1.0f / 60.0f;  // the app's headless frame
-    scene.frame(dt);
+    auto script = open(0, 4, "battle_levels.txt");
+    engine::Scene& scene = this->scene();
     UI_Game* game = UI_Game::Instance();
     SkillManager* skills = SkillManager::Instance();
     ASSERT_NE(game, nullptr);

@@ -1,0 +1,47 @@
+#pragma once
+// The whole game scene opened on a battle as `kestrik --headless --battle N` does, with one of the
+// scripts under tests/scripts ready to drive it frame by frame like the app.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "TempData.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Script.h"
+#include "scene/GameScene.h"
+
+class QuickBattle : public ::testing::Test {
+protected:
+    static constexpr float dt = 1.0f / 60.0f;  // the app's headless frame
+
+    void TearDown() override {
+        scene_.reset();
+        data_.reset();
+    }
+
+    /// Builds the game on `map` with the generator seeded, loads `script_name` and runs the first
+    /// frame, in which the start-up hooks open the battle (the app's scripts start after it too).
+    engine::ScriptRunner open(int map, std::uint64_t seed, const std::string& script_name) {
+        data_.emplace("quick_battle");
+        engine::shared_random().seed(seed);
+        scene_ = std::make_unique<engine::Scene>();
+        content::GameSetup setup;
+        setup.content_dir = KESTRIK_CONTENT_DIR;
+        setup.settings = &data_->settings();
+        setup.battle = map;
+        content::build_game(*scene_, setup);
+        auto script = engine::ScriptRunner::load(std::filesystem::path(KESTRIK_CONTENT_DIR) / ".." / "tests" /
+                                                 "scripts" / script_name);
+        scene_->frame(dt);
+        return script;
+    }
+
+    engine::Scene& scene() { return *scene_; }
+
+    std::optional<TempData> data_;
+    std::unique_ptr<engine::Scene> scene_;
+};
