@@ -4,9 +4,9 @@
 // skills owned, every level-up having opened the choice.
 #include <gtest/gtest.h>
 
-#include "QuickBattle.h"
 #include <string>
 
+#include "QuickBattle.h"
 #include "Kestrik/AppGame.h"
 #include "Kestrik/UI_Game.h"
 #include "Kestrik/ui/SkillManager.h"
