@@ -28,7 +28,8 @@ Scene::Scene()
 }
 
 Scene::~Scene() {
-    // Tear down the tree with on_destroy for every component, children before parents' siblings.
+    // Tear down the tree: on_destroy for every component that woke, last-built nodes first (as
+    // node removal does, components that never woke get no on_destroy).
     std::vector<Node*> order;
     auto collect = [&](auto& self, Node& n) -> void {
         order.push_back(&n);
@@ -38,7 +39,7 @@ Scene::~Scene() {
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         for (auto& c : (*it)->components_) {
             c->routines_.clear();
-            c->on_destroy();
+            if (c->awoken_) c->on_destroy();
         }
     root_.reset();
 }
