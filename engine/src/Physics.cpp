@@ -335,6 +335,14 @@ inline std::uint64_t pair_key(std::uint32_t s1, std::uint32_t s2) {
     return s1 < s2 ? (std::uint64_t{s1} << 32) | s2 : (std::uint64_t{s2} << 32) | s1;
 }
 
+// Home slot of a pair key in a power-of-two open-addressing table (a 64-bit finaliser mix).
+inline std::size_t hash_slot(std::uint64_t k, std::size_t mask) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdull;
+    k ^= k >> 33;
+    return static_cast<std::size_t>(k) & mask;
+}
+
 // Open-addressing set of pair keys; 0 marks an empty slot (serials start at 1, so no key is 0).
 class KeySet {
 public:
@@ -357,12 +365,7 @@ public:
     }
 
 private:
-    std::size_t slot(std::uint64_t k) const {
-        k ^= k >> 33;
-        k *= 0xff51afd7ed558ccdull;
-        k ^= k >> 33;
-        return static_cast<std::size_t>(k) & mask_;
-    }
+    std::size_t slot(std::uint64_t k) const { return hash_slot(k, mask_); }
     std::vector<std::uint64_t> table_;
     std::size_t mask_ = 0;
 };
@@ -391,12 +394,7 @@ public:
     }
 
 private:
-    std::size_t slot(std::uint64_t k) const {
-        k ^= k >> 33;
-        k *= 0xff51afd7ed558ccdull;
-        k ^= k >> 33;
-        return static_cast<std::size_t>(k) & mask_;
-    }
+    std::size_t slot(std::uint64_t k) const { return hash_slot(k, mask_); }
     std::vector<std::uint64_t> keys_;
     std::vector<float> vals_;
     std::size_t mask_ = 0;
