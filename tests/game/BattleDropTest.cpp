@@ -9,9 +9,7 @@ class BattleDrops : public BattleTest {
 protected:
     void SetUp() override {
         BattleTest::SetUp();
-        use_battle_table(0, wave_table({}));
-        open(0);
-        sturdy_hero();
+        open_quiet();
     }
     struct Drop {
         int kind;
@@ -180,9 +178,7 @@ class BattleExperience : public BattleTest {
 protected:
     void SetUp() override {
         BattleTest::SetUp();
-        use_battle_table(0, wave_table({}));
-        open(0);
-        sturdy_hero();
+        open_quiet();
     }
 };
 

@@ -125,6 +125,13 @@ protected:
         game->dealUI();
     }
 
+    /// A map with no spawn lanes and a sturdy hero: only the enemies a test makes are on the field.
+    void open_quiet(int map = 0) {
+        use_battle_table(map, wave_table({}));
+        open(map);
+        sturdy_hero();
+    }
+
     void run_steps(int n) { scene_->run_frames(n, dt); }
     void run_seconds(float s) { run_steps(static_cast<int>(s / dt + 0.5f)); }
 

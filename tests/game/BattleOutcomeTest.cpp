@@ -8,10 +8,7 @@ class BattleOutcome : public BattleTest {
 protected:
     void SetUp() override {
         BattleTest::SetUp();
-        // No lanes, so that only the enemies a test makes are on the field.
-        use_battle_table(0, wave_table({}));
-        open(0);
-        sturdy_hero();
+        open_quiet();
     }
     EnemyGame& make_enemy(int kind, engine::Vec3 pos = {10, 10, 0}) {
         game->addGameEnemy(kind, pos);

@@ -475,11 +475,6 @@ TEST_F(HeroTest, TemplateCarriesTheTaggedCollidersOnTheirLayers) {
 
 class HeroInBattleTest : public BattleTest {
 protected:
-    void open_quiet(int map) {
-        use_battle_table(map, wave_table({}));  // no lane spawns: the hero is alone
-        open(map);
-        sturdy_hero();
-    }
     Vec3 hero_pos() const { return role->node().position(); }
 };
 
