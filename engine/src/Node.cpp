@@ -45,7 +45,7 @@ RoutineId Component::start_routine(Routine routine) {
         if (routines_[i].id == id) {
             routines_[i].running = false;
             auto err = h.promise().error;
-            if (routines_[i].stopped || h.done()) routines_.erase(routines_.begin() + static_cast<long>(i));
+            if (routines_[i].stopped || h.done()) routines_.erase_at(i);
             if (err) std::rethrow_exception(err);
             break;
         }
@@ -59,7 +59,7 @@ void Component::stop_routine(RoutineId id) {
             if (routines_[i].running) {
                 routines_[i].stopped = true;  // dropped when it suspends
             } else {
-                routines_.erase(routines_.begin() + static_cast<long>(i));
+                routines_.erase_at(i);
             }
             return;
         }
@@ -72,7 +72,7 @@ void Component::stop_all_routines() {
             routines_[i].stopped = true;
             ++i;
         } else {
-            routines_.erase(routines_.begin() + static_cast<long>(i));
+            routines_.erase_at(i);
         }
     }
 }
@@ -91,7 +91,7 @@ Node* NodeRef::get() const {
 // ---- Node ------------------------------------------------------------------------------------
 
 Node::Node(Scene& scene, std::string name)
-    : scene_(&scene), name_(std::move(name)), id_(scene.next_id()), life_(std::make_shared<char>(0)) {
+    : scene_(&scene), id_(scene.next_id()), name_(std::move(name)), life_(std::make_shared<char>(0)) {
     scene.note_node_created();
 }
 

@@ -370,33 +370,35 @@ private:
     std::size_t mask_ = 0;
 };
 
-// Key -> value table for the solid contacts' accumulated pushes, rebuilt every step.
+// Key -> value table for the solid contacts' accumulated pushes, rebuilt every step. Key and
+// value share an entry, so that a lookup touches one cache line.
 class KeyMap {
 public:
     void reset(std::size_t expected) {
         std::size_t n = 64;
         while (n < expected * 2) n <<= 1;
-        keys_.assign(n, 0);
-        vals_.resize(n);
+        table_.assign(n, Entry{});
         mask_ = n - 1;
     }
     void put(std::uint64_t k, float v) {
         std::size_t i = slot(k);
-        while (keys_[i] != 0 && keys_[i] != k) i = (i + 1) & mask_;
-        keys_[i] = k;
-        vals_[i] = v;
+        while (table_[i].key != 0 && table_[i].key != k) i = (i + 1) & mask_;
+        table_[i] = {k, v};
     }
     float get(std::uint64_t k) const {
-        if (keys_.empty()) return 0;
-        for (std::size_t i = slot(k); keys_[i] != 0; i = (i + 1) & mask_)
-            if (keys_[i] == k) return vals_[i];
+        if (table_.empty()) return 0;
+        for (std::size_t i = slot(k); table_[i].key != 0; i = (i + 1) & mask_)
+            if (table_[i].key == k) return table_[i].value;
         return 0;
     }
 
 private:
+    struct Entry {
+        std::uint64_t key = 0;
+        float value = 0;
+    };
     std::size_t slot(std::uint64_t k) const { return hash_slot(k, mask_); }
-    std::vector<std::uint64_t> keys_;
-    std::vector<float> vals_;
+    std::vector<Entry> table_;
     std::size_t mask_ = 0;
 };
 
@@ -430,8 +432,10 @@ struct Proxy {
     float x, y, ex, ey;   // box centre and half extents (a circle: its centre and radius)
     std::uint32_t k;      // index of the collider in this step's tables
     std::uint32_t body;   // body slot, kNone without a body
+    std::uint32_t serial; // the collider's pair identity (Slot::serial)
     std::uint8_t layer;
     std::uint8_t flags;
+    std::uint8_t callbacks;  // as Item::callbacks
 };
 constexpr std::uint8_t kTriggerFlag = 1, kCircleFlag = 2, kLargeFlag = 4;
 // Solids this close count as contacts for the next step's moves (not for callbacks), so that the
@@ -473,6 +477,17 @@ inline float ms_since(StepClock::time_point& t) {
     const float ms = std::chrono::duration<float, std::milli>(now - t).count();
     t = now;
     return ms;
+}
+
+// The step walks thousands of nodes and components scattered over the heap; asking for them a
+// few entries ahead overlaps the cache misses instead of taking them one after another.
+constexpr std::size_t kAhead = 8;
+inline void prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
 }
 
 #if defined(__GNUC__) || defined(__clang__)
@@ -548,11 +563,16 @@ bool shapes_overlap(const Collider::WorldShape& a, const Collider::WorldShape& b
 struct PhysicsWorld::Impl {
     struct Slot {
         Collider* c = nullptr;
+        Node* node = nullptr;      // the collider's node
         std::uint32_t gen = 0;     // changes when the slot is freed
         std::uint32_t serial = 0;  // pair identity; renewed when the collider is re-enabled
         float rot = 0, cs = 1, sn = 0;  // the node's last local rotation and its cosine and sine
-        const Body* body = nullptr;     // the collider's body when body_slot was looked up
+        // The collider's body, kept up to date by the collider (see body_changed).
         std::uint32_t body_slot = kNone;
+        Node* body_node = nullptr;
+        // What the receiver list was built from (kNone: to be built), and its callbacks.
+        std::uint32_t seen_components = kNone, seen_body_components = 0;
+        std::uint8_t callbacks = 0;  // the masks of the receivers together (all when walking)
     };
     // The components that take a collider's callbacks: those of its node, then those of its
     // body's node, keeping only the ones that override a contact callback. Valid while neither
@@ -566,12 +586,14 @@ struct PhysicsWorld::Impl {
     };
     struct Receivers {
         static constexpr std::uint32_t kInline = 4;
-        std::size_t node_count = SIZE_MAX;  // SIZE_MAX: not built yet
-        std::size_t body_count = 0;
-        std::uint64_t body_id = 0;  // id of the body's node when it is another node, else 0
         std::uint32_t n = 0;
         bool walk = false;  // more receivers than fit: deliver by walking the nodes
         Receiver r[kInline];
+        std::uint8_t callbacks() const {
+            std::uint8_t m = walk ? kAllCallbacks : 0;
+            for (std::uint32_t i = 0; i < n; ++i) m |= r[i].mask;
+            return m;
+        }
     };
     struct BodySlot {
         Body* b = nullptr;
@@ -606,10 +628,18 @@ struct PhysicsWorld::Impl {
         float lambda;                  // accumulated push along n, in world units per step
     };
     enum class EventKind : std::uint8_t { TriggerBegin, TriggerStay, CollisionStay };
-    struct Event {
-        std::uint32_t a, b;  // k indices, the earlier registered collider first
-        EventKind kind;
+    // A touching trigger pair, the earlier registered collider first.
+    struct TrigPair {
+        std::uint64_t key;
+        std::uint32_t a, b;  // k indices
+        std::uint8_t callbacks;  // the two sides' Item::callbacks together
+        EventKind kind;          // begin or stay, known once the events phase ran
     };
+    // The step's events are its touching trigger pairs, then its touching solid pairs, in that
+    // order; `live_events` lists those with a receiver on either side (by position in that sequence),
+    // which is all dispatch has to visit unless a handler adds components.
+    std::vector<std::uint32_t> live_events;
+    bool events_pending = false;
 
     float cell = 1.0f;
     float inv_cell = 1.0f;
@@ -666,10 +696,14 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Ordered> ordered, ordered_tmp;
     std::vector<std::uint32_t> ordered_start, by_a;
-    std::vector<Pair> trig_pairs, solid_pairs;  // solid: touching ones
+    std::vector<TrigPair> trig_pairs;
+    std::vector<Pair> solid_pairs;              // touching ones
     std::vector<Pair> near_pairs;               // solids within kSpeculative, touching or not
     std::vector<Pair> sep_order;                // solid pairs in the order separate runs them
     static constexpr std::uint32_t kTouchBit = 1u << 31;  // on b of a near pair while it is found
+    static constexpr std::uint32_t kLiveBit = 1u << 30;   // and: either side takes collision stay
+    static constexpr std::uint32_t kMarks = kTouchBit | kLiveBit;
+    std::vector<std::uint32_t> live_solids;     // touching solid pairs with a receiver, by index
     KeySet prev_keys, cur_keys;
     std::vector<Contact> contacts, next_contacts;
     struct Row {
@@ -688,8 +722,23 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> move_index, move_slots;  // body slot -> index in moves, and back
     int contact_iterations = 16;
     KeyMap contact_push;
-    std::vector<Event> events;
     float query_margin = 0;  // how far separation moved shapes after the grid was built
+    bool shapes_behind = false;  // separation moved bodies after the shapes were computed
+    // Moves the cached shapes to where separation put their bodies (bodies' disp holds it).
+    void settle_shapes() {
+        if (!shapes_behind) return;
+        shapes_behind = false;
+        for (std::size_t k = 0; k < proxies.size(); ++k) {
+            const std::uint32_t b = proxies[k].body;
+            if (b == kNone) continue;
+            const Vec2 d = bodies[b].disp;
+            if (d.x == 0 && d.y == 0) continue;
+            auto& s = shapes[k];
+            s.center += d;
+            s.aabb_min += d;
+            s.aabb_max += d;
+        }
+    }
 
     Impl() { std::fill(std::begin(layer_mask), std::end(layer_mask), 0xffffffffu); }
 
@@ -717,7 +766,7 @@ struct PhysicsWorld::Impl {
         }
     }
     bool has_changed_components() const { return scene && scene->components_attached() != attached_at_step; }
-    void build_receivers(Receivers& rc, Node& n, Node* body_node);
+    void build_receivers(std::uint32_t si, Node& n, Node* body_node);
     void notify(const Item& self, Node& other, Callback cb);
     void test(const Proxy& a, const Proxy& b, PhysicsStats& st);
     void build_grid();
@@ -727,10 +776,11 @@ struct PhysicsWorld::Impl {
     void separate();
 };
 
-void PhysicsWorld::Impl::build_receivers(Receivers& rc, Node& n, Node* body_node) {
-    rc.node_count = n.components().size();
-    rc.body_count = body_node ? body_node->components().size() : 0;
-    rc.body_id = body_node ? body_node->id() : 0;
+void PhysicsWorld::Impl::build_receivers(std::uint32_t si, Node& n, Node* body_node) {
+    Slot& slot = slots[si];
+    Receivers& rc = receivers[si];
+    slot.seen_components = static_cast<std::uint32_t>(n.components().size());
+    slot.seen_body_components = body_node ? static_cast<std::uint32_t>(body_node->components().size()) : 0;
     rc.n = 0;
     rc.walk = false;
     const auto add = [&](Node& node, bool on_body) {
@@ -747,6 +797,7 @@ void PhysicsWorld::Impl::build_receivers(Receivers& rc, Node& n, Node* body_node
     };
     add(n, false);
     if (body_node && !rc.walk) add(*body_node, true);
+    slot.callbacks = rc.callbacks();
 }
 
 // The collider's node, then its body's node, get the callback (see the header).
@@ -767,7 +818,10 @@ void PhysicsWorld::Impl::notify(const Item& self, Node& other, Callback cb) {
         if (!has_changed_components() && (list[i].c->contact_defaults() & bit)) {
             // That was an empty default: leave this receiver out of the callback from now on.
             Receivers& live = receivers[self.slot];
-            if (i < live.n && live.r[i].c == list[i].c) live.r[i].mask &= static_cast<std::uint8_t>(~bit);
+            if (i < live.n && live.r[i].c == list[i].c) {
+                live.r[i].mask &= static_cast<std::uint8_t>(~bit);
+                slots[self.slot].callbacks = live.callbacks();
+            }
         }
         if (has_changed_components()) {
             // A handler added components: go on over the nodes as they are now.
@@ -798,7 +852,8 @@ void PhysicsWorld::Impl::test(const Proxy& a, const Proxy& b, PhysicsStats& st) 
             touching = near && shapes_overlap(shapes[a.k], shapes[b.k], nullptr, nullptr);
         }
         if (!near) return;
-        near_pairs.push_back({a.k, b.k | (touching ? kTouchBit : 0)});  // order_solids splits them
+        const bool live = touching && ((a.callbacks | b.callbacks) & kCollisionBit);
+        near_pairs.push_back({a.k, b.k | (touching ? kTouchBit : 0) | (live ? kLiveBit : 0)});  // order_solids splits them
         if (touching) ++st.touching_pairs;
         return;
     }
@@ -813,7 +868,9 @@ void PhysicsWorld::Impl::test(const Proxy& a, const Proxy& b, PhysicsStats& st) 
     }
     if (!hit) return;
     ++st.touching_pairs;
-    trig_pairs.push_back({a.k, b.k});
+    const bool a_first = a.serial < b.serial;
+    trig_pairs.push_back({pair_key(a.serial, b.serial), a_first ? a.k : b.k, a_first ? b.k : a.k,
+                          static_cast<std::uint8_t>(a.callbacks | b.callbacks), EventKind::TriggerStay});
 }
 
 void PhysicsWorld::Impl::build_grid() {
@@ -990,6 +1047,7 @@ void PhysicsWorld::Impl::find_pairs(PhysicsStats& st) {
 // oriented: lower group first, else lower k.
 void PhysicsWorld::Impl::order_solids() {
     solid_pairs.clear();
+    live_solids.clear();
     std::vector<Pair>& v = near_pairs;
     if (v.empty()) return;
     ordered_start.assign(cells + 1, 0);
@@ -997,13 +1055,13 @@ void PhysicsWorld::Impl::order_solids() {
     ordered_tmp.resize(v.size());
     std::size_t i = 0;
     for (Pair p : v) {
-        const std::uint32_t touch = p.b & kTouchBit;
-        p.b &= ~kTouchBit;
+        const std::uint32_t marks = p.b & kMarks;
+        p.b &= ~kMarks;
         if (group_k[p.a] > group_k[p.b] || (group_k[p.a] == group_k[p.b] && p.a > p.b)) std::swap(p.a, p.b);
         const std::uint32_t ca = corner[p.a], cb = corner[p.b];
         const std::uint32_t cy = std::max(ca >> 16, cb >> 16), cx = std::max(ca & 0xffffu, cb & 0xffffu);
         const std::uint32_t c = cy * grid_w + cx;
-        ordered[i++] = {std::uint64_t{c} << 16 | std::uint64_t{group_k[p.a]} << 8 | group_k[p.b], p.a, p.b | touch};
+        ordered[i++] = {std::uint64_t{c} << 16 | std::uint64_t{group_k[p.a]} << 8 | group_k[p.b], p.a, p.b | marks};
         ++ordered_start[c + 1];
     }
     // By a first, then (stably) by cell: what is left out of order is a few pairs per cell.
@@ -1017,7 +1075,7 @@ void PhysicsWorld::Impl::order_solids() {
     // By cell now; within a cell (a handful of pairs) by groups and k.
     const auto before = [](const Ordered& x, const Ordered& y) {
         if (x.key != y.key) return x.key < y.key;
-        return x.a != y.a ? x.a < y.a : (x.b & ~kTouchBit) < (y.b & ~kTouchBit);
+        return x.a != y.a ? x.a < y.a : (x.b & ~kMarks) < (y.b & ~kMarks);
     };
     for (std::size_t j = 1; j < ordered_tmp.size(); ++j) {
         const Ordered x = ordered_tmp[j];
@@ -1027,9 +1085,11 @@ void PhysicsWorld::Impl::order_solids() {
     }
     i = 0;
     for (const Ordered& o : ordered_tmp) {
-        const Pair p{o.a, o.b & ~kTouchBit};
+        const Pair p{o.a, o.b & ~kMarks};
         v[i++] = p;
-        if (o.b & kTouchBit) solid_pairs.push_back(p);
+        if (!(o.b & kTouchBit)) continue;
+        if (o.b & kLiveBit) live_solids.push_back(static_cast<std::uint32_t>(solid_pairs.size()));
+        solid_pairs.push_back(p);
     }
 }
 
@@ -1286,12 +1346,16 @@ void PhysicsWorld::add_collider(Collider* c) {
     }
     auto& s = w.slots[idx];
     s.c = c;
+    s.node = &c->node();
     s.serial = ++w.next_serial;
     s.rot = 0;
     s.cs = 1;
     s.sn = 0;
-    s.body = nullptr;
     s.body_slot = kNone;
+    s.body_node = nullptr;
+    s.seen_components = kNone;
+    s.seen_body_components = 0;
+    s.callbacks = 0;
     w.receivers[idx] = {};
     c->proxy = idx;
 }
@@ -1307,6 +1371,16 @@ void PhysicsWorld::remove_collider(Collider* c) {
     c->proxy = kNone;
 }
 
+void PhysicsWorld::body_changed(Collider* c) {
+    const std::uint32_t idx = c->proxy;
+    if (idx == kNone || idx >= impl_->slots.size() || impl_->slots[idx].c != c) return;
+    auto& s = impl_->slots[idx];
+    const Body* b = c->body();
+    s.body_slot = b ? b->proxy : kNone;
+    s.body_node = b ? &b->node() : nullptr;
+    s.seen_components = kNone;
+}
+
 void PhysicsWorld::reset_pairs(Collider* c) {
     const std::uint32_t idx = c->proxy;
     if (idx == kNone || idx >= impl_->slots.size() || impl_->slots[idx].c != c) return;
@@ -1315,6 +1389,7 @@ void PhysicsWorld::reset_pairs(Collider* c) {
 
 void PhysicsWorld::add_body(Body* b) {
     if (b->proxy != kNone) return;
+    impl_->settle_shapes();  // before a body slot is reused
     std::uint32_t idx;
     if (!impl_->free_bodies.empty()) {
         idx = impl_->free_bodies.back();
@@ -1332,6 +1407,7 @@ void PhysicsWorld::add_body(Body* b) {
 void PhysicsWorld::remove_body(Body* b) {
     const std::uint32_t idx = b->proxy;
     if (idx == kNone || idx >= impl_->bodies.size() || impl_->bodies[idx].b != b) return;
+    impl_->settle_shapes();
     impl_->bodies[idx].b = nullptr;
     impl_->bodies[idx].node = nullptr;
     impl_->free_bodies.push_back(idx);
@@ -1343,7 +1419,8 @@ void PhysicsWorld::step(float dt) {
     const float dispatch_ms = stats_.ms_dispatch;
     stats_ = {};
     stats_.ms_dispatch = dispatch_ms;
-    w.events.clear();
+    w.events_pending = false;  // events not dispatched by now are dropped
+    w.shapes_behind = false;   // this step computes them anew
     auto clock = StepClock::now();
 
     // 1. Bodies: drag, then velocity.
@@ -1351,7 +1428,13 @@ void PhysicsWorld::step(float dt) {
     const Node* last_parent = nullptr;  // siblings share a parent: its map is looked up once
     Affine last_inv;
     bool last_has_parent = false, last_ok = false;
-    for (auto& bs : w.bodies) {
+    const std::size_t nbodies = w.bodies.size();
+    for (std::size_t bi = 0; bi < nbodies; ++bi) {
+        if (bi + kAhead < nbodies) {
+            prefetch(w.bodies[bi + kAhead].b);
+            prefetch(w.bodies[bi + kAhead].node);
+        }
+        auto& bs = w.bodies[bi];
         bs.prepared = false;
         bs.disp = {};
         bs.inv_mass = 0;
@@ -1388,7 +1471,9 @@ void PhysicsWorld::step(float dt) {
         bs.disp = move;
     }
     w.block_moves();
-    for (auto& bs : w.bodies) {
+    for (std::size_t bi = 0; bi < nbodies; ++bi) {
+        if (bi + kAhead < nbodies && w.bodies[bi + kAhead].prepared) prefetch(w.bodies[bi + kAhead].node);
+        auto& bs = w.bodies[bi];
         if (!bs.prepared) continue;
         const Vec2 move = bs.disp;
         bs.disp = {};
@@ -1409,11 +1494,15 @@ void PhysicsWorld::step(float dt) {
     w.discs.clear();
     last_parent = nullptr;
     Affine parent_map;
-    for (std::uint32_t si = 0; si < w.slots.size(); ++si) {
+    const bool components_changed = !w.scene || w.scene->components_attached() != w.attached_at_step;
+    const std::size_t nslots = w.slots.size();
+    for (std::uint32_t si = 0; si < nslots; ++si) {
+        if (si + 2 * kAhead < nslots) prefetch(w.slots[si + 2 * kAhead].c);
+        if (si + kAhead < nslots) prefetch(w.slots[si + kAhead].node);
         auto& slot = w.slots[si];
         Collider* c = slot.c;
         if (!c || !c->enabled()) continue;
-        Node& n = c->node();
+        Node& n = *slot.node;
         if (!n.active_in_hierarchy() || n.destroyed()) continue;
         const float rot = n.local_rotation();
         if (rot != slot.rot) {
@@ -1433,23 +1522,13 @@ void PhysicsWorld::step(float dt) {
         }
         const Collider::WorldShape s = make_shape(*c, m);
 
-        // The body's slot and node, looked up again only when the collider's body changed.
-        const Body* body = c->body();
-        std::uint32_t body_slot = kNone;
-        Node* bn = nullptr;
-        if (body) {
-            if (slot.body != body || slot.body_slot >= w.bodies.size() || w.bodies[slot.body_slot].b != body) {
-                slot.body = body;
-                slot.body_slot = body->proxy;
-            }
-            body_slot = slot.body_slot;
-            bn = body_slot != kNone ? w.bodies[body_slot].node : &body->node();
-        }
-        if (bn == &n) bn = nullptr;
-        auto& rc = w.receivers[si];
-        if (rc.node_count != n.components().size() || rc.body_count != (bn ? bn->components().size() : 0) ||
-            rc.body_id != (bn ? bn->id() : 0))
-            w.build_receivers(rc, n, bn);
+        const std::uint32_t body_slot = slot.body_slot;
+        Node* const bn = slot.body_node == &n ? nullptr : slot.body_node;
+        // Receiver lists change only when components were added or the collider's body changed.
+        if (slot.seen_components == kNone ||
+            (components_changed && (slot.seen_components != n.components().size() ||
+                                    slot.seen_body_components != (bn ? bn->components().size() : 0))))
+            w.build_receivers(si, n, bn);
 
         const auto k = static_cast<std::uint32_t>(w.proxies.size());
         Proxy p;
@@ -1472,9 +1551,10 @@ void PhysicsWorld::step(float dt) {
             p.ex += kSpeculative * 0.5f;
             p.ey += kSpeculative * 0.5f;
         }
+        const std::uint8_t callbacks = slot.callbacks;
+        p.serial = slot.serial;
+        p.callbacks = callbacks;
         w.proxies.push_back(p);
-        std::uint8_t callbacks = rc.walk ? kAllCallbacks : 0;
-        for (std::uint32_t i = 0; i < rc.n; ++i) callbacks |= rc.r[i].mask;
         w.items.push_back({si, slot.serial, slot.gen, callbacks, &n, bn});
         w.shapes.push_back(s);
         w.discs.push_back({s.center, s.radius, body_slot, s.type == ShapeType::Circle});
@@ -1499,7 +1579,9 @@ void PhysicsWorld::step(float dt) {
     w.separate();
     float margin = 0;
     bool moved = false;
-    for (auto& bs : w.bodies) {
+    for (std::size_t bi = 0; bi < nbodies; ++bi) {
+        if (bi + kAhead < nbodies && w.bodies[bi + kAhead].prepared) prefetch(w.bodies[bi + kAhead].node);
+        auto& bs = w.bodies[bi];
         if (!bs.prepared || (bs.disp.x == 0 && bs.disp.y == 0)) continue;
         Node& n = *bs.node;
         const Vec2 l = bs.has_parent ? bs.parent_inv.apply_dir(bs.disp) : bs.disp;
@@ -1508,37 +1590,25 @@ void PhysicsWorld::step(float dt) {
         margin = std::max(margin, std::max(std::fabs(bs.disp.x), std::fabs(bs.disp.y)));
         moved = true;
     }
-    if (moved) {
-        // Keep the cached shapes where the nodes now are, for queries until the next step.
-        for (std::size_t k = 0; k < w.proxies.size(); ++k) {
-            const std::uint32_t b = w.proxies[k].body;
-            if (b == kNone) continue;
-            const Vec2 d = w.bodies[b].disp;
-            if (d.x == 0 && d.y == 0) continue;
-            auto& s = w.shapes[k];
-            s.center += d;
-            s.aabb_min += d;
-            s.aabb_max += d;
-        }
-    }
+    w.shapes_behind = moved;  // the cached shapes catch up when a query needs them
     w.query_margin = margin;
     stats_.ms_separate = ms_since(clock);
 
     // 5. Events. A trigger pair began if its key was not touching last step.
     w.cur_keys.reset(w.trig_pairs.size());
-    auto push_event = [&](std::uint32_t a, std::uint32_t b, Impl::EventKind kind) {
-        if (w.items[b].serial < w.items[a].serial) std::swap(a, b);  // earlier collider first
-        w.events.push_back({a, b, kind});
-    };
-    for (const auto& tp : w.trig_pairs) {
-        const std::uint64_t key = pair_key(w.items[tp.a].serial, w.items[tp.b].serial);
-        const bool began = !w.prev_keys.contains(key);
-        w.cur_keys.insert(key);
+    w.live_events.clear();
+    for (std::uint32_t i = 0; i < w.trig_pairs.size(); ++i) {
+        auto& tp = w.trig_pairs[i];
+        const bool began = !w.prev_keys.contains(tp.key);
+        w.cur_keys.insert(tp.key);
         stats_.trigger_begins += began ? 1 : 0;
-        push_event(tp.a, tp.b, began ? Impl::EventKind::TriggerBegin : Impl::EventKind::TriggerStay);
+        tp.kind = began ? Impl::EventKind::TriggerBegin : Impl::EventKind::TriggerStay;
+        if (tp.callbacks & (began ? kEnterBit | kStayBit : kStayBit)) w.live_events.push_back(i);
     }
     std::swap(w.prev_keys, w.cur_keys);
-    for (const auto& sp : w.solid_pairs) push_event(sp.a, sp.b, Impl::EventKind::CollisionStay);
+    const auto trig_n = static_cast<std::uint32_t>(w.trig_pairs.size());
+    for (const std::uint32_t i : w.live_solids) w.live_events.push_back(trig_n + i);
+    w.events_pending = true;
     stats_.trigger_pairs = w.trig_pairs.size();
     stats_.solid_pairs = w.solid_pairs.size();
     stats_.ms_events = ms_since(clock);
@@ -1546,23 +1616,39 @@ void PhysicsWorld::step(float dt) {
 
 void PhysicsWorld::dispatch_contacts() {
     Impl& w = *impl_;
+    if (!w.events_pending) return;
+    w.events_pending = false;
     // Nodes outlive the step's events: destruction waits for the end of the frame, and a
     // collider removed in between (its slot generation moved on) drops its events.
     auto clock = StepClock::now();
     const std::uint64_t removals_at_step = w.removals_at_step;
-    for (std::size_t i = 0; i < w.events.size(); ++i) {
-        const Impl::Event ev = w.events[i];
-        const Impl::Item ia = w.items[ev.a], ib = w.items[ev.b];
+    const auto trig_n = static_cast<std::uint32_t>(w.trig_pairs.size());
+    const auto event = [&](std::uint32_t e) {
+        std::uint32_t a, b;
+        Impl::EventKind kind;
+        if (e < trig_n) {
+            const auto& tp = w.trig_pairs[e];
+            a = tp.a;
+            b = tp.b;
+            kind = tp.kind;
+        } else {
+            const Impl::Pair& sp = w.solid_pairs[e - trig_n];
+            a = sp.a;
+            b = sp.b;
+            if (w.items[b].serial < w.items[a].serial) std::swap(a, b);  // earlier collider first
+            kind = Impl::EventKind::CollisionStay;
+        }
+        const Impl::Item ia = w.items[a], ib = w.items[b];
         // Slot generations only move when a collider is removed.
         if (w.removals != removals_at_step &&
             (w.slots[ia.slot].gen != ia.gen || w.slots[ib.slot].gen != ib.gen))
-            continue;
+            return;
         // Sides without a receiver for the callback (most colliders) are skipped; once components
         // were added, every side is delivered by walking its nodes.
         const auto deliver = [&](const Impl::Item& self, Node& other, Callback cb, std::uint8_t bit) {
             if ((self.callbacks & bit) || w.has_changed_components()) w.notify(self, other, cb);
         };
-        switch (ev.kind) {
+        switch (kind) {
             case Impl::EventKind::TriggerBegin:
                 deliver(ia, *ib.node, Callback::Enter, kEnterBit);
                 deliver(ib, *ia.node, Callback::Enter, kEnterBit);
@@ -1576,16 +1662,32 @@ void PhysicsWorld::dispatch_contacts() {
                 deliver(ib, *ia.node, Callback::Collision, kCollisionBit);
                 break;
         }
+    };
+    // Events without a receiver do nothing, so only the live ones are visited, until a handler
+    // adds components: from then on every remaining event is delivered by walking the nodes.
+    const auto total = static_cast<std::uint32_t>(trig_n + w.solid_pairs.size());
+    std::uint32_t from = 0;
+    if (!w.has_changed_components()) {
+        from = total;
+        for (std::size_t i = 0; i < w.live_events.size(); ++i) {
+            const std::uint32_t e = w.live_events[i];
+            event(e);
+            if (w.has_changed_components()) {
+                from = e + 1;
+                break;
+            }
+        }
     }
-    w.events.clear();
+    for (std::uint32_t e = from; e < total; ++e) event(e);
     stats_.ms_dispatch = ms_since(clock);
 }
 
 void PhysicsWorld::query_circle(Vec2 center, float radius, std::vector<Collider*>& out,
                                 std::uint32_t layer_mask) const {
     out.clear();
-    const Impl& w = *impl_;
+    Impl& w = *impl_;
     if (w.proxies.empty()) return;
+    w.settle_shapes();
     Collider::WorldShape q;
     q.type = ShapeType::Circle;
     q.center = center;
@@ -1636,10 +1738,12 @@ void Collider::refresh_body() {
                 found = b;
                 break;
             }
-    if (found == body_) return;
-    if (body_) std::erase(body_->colliders_, this);
-    body_ = found;
-    if (body_) body_->colliders_.push_back(this);
+    if (found != body_) {
+        if (body_) std::erase(body_->colliders_, this);
+        body_ = found;
+        if (body_) body_->colliders_.push_back(this);
+    }
+    if (proxy != kNone) scene().physics().body_changed(this);
 }
 
 void Body::add_force(Vec2 force) {

@@ -241,7 +241,7 @@ void Scene::resume_routines(bool end_of_frame, float game_dt, float real_dt) {
                 bool drop = c->routines_[k].stopped || h.done();
                 auto err = h.promise().error;
                 if (drop) {
-                    c->routines_.erase(c->routines_.begin() + static_cast<long>(k));
+                    c->routines_.erase_at(k);
                     if (k <= i) --i;
                 }
                 if (err) std::rethrow_exception(err);

@@ -101,6 +101,14 @@ TEST_F(PhysicsTest, SolidsReportStayEveryStepWhileTouching) {
     // Held at the wall's face (x = 0.5 - r), sunk in by no more than the contact slop.
     EXPECT_LE(hero.position().x, engine::PhysicsWorld::kContactSlop + 1e-4f);
     EXPECT_GE(hero.position().x, -1e-4f);
+
+    // Far apart, with no solid pair anywhere near: the stays stop (none left over from before).
+    hero.get_component<Push>()->set_enabled(false);
+    hero.get_component<Body>()->velocity = {};
+    hero.set_position({-5, 0, 0});
+    steps(2);
+    EXPECT_EQ(rh.count("solid:wall"), 5);
+    EXPECT_EQ(rw.count("solid:hero"), 5);
 }
 
 struct FilterCase {

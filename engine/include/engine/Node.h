@@ -16,7 +16,9 @@ class Node;
 class Scene;
 
 /// Behaviour attached to a node. The scene calls the hooks; see Scene for their order.
-class Component {
+/// Components start on a cache line, and the base takes 40 bytes of it, so the first fields of a
+/// component (what the frame reads of thousands of them) share the line with its flags.
+class alignas(64) Component {
 public:
     virtual ~Component();
     Component() = default;
@@ -67,7 +69,7 @@ private:
     bool in_routine_list_ = false;
     std::uint8_t contact_defaults_ = 0;
     std::size_t scene_index_ = 0;
-    std::vector<RoutineSlot> routines_;
+    RoutineList routines_;
 };
 
 /// Weak reference to a node: reads as null once the node is gone (or marked for destruction).
@@ -85,7 +87,7 @@ private:
     std::weak_ptr<void> life_;
 };
 
-class Node {
+class alignas(64) Node {
 public:
     ~Node();
     Node(const Node&) = delete;
@@ -193,19 +195,21 @@ private:
     void refresh_active(bool parent_active);
     void mark_destroyed();
 
-    Scene* scene_;
-    std::string name_;
-    std::string tag_;
+    // What every frame reads of thousands of nodes (transform, parent, flags, components) comes
+    // first, in one cache line; names and the rest follow.
     Node* parent_ = nullptr;
-    std::vector<std::unique_ptr<Node>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
     Vec3 local_pos_{};
     float local_rot_ = 0;
     Vec2 local_scale_{1, 1};
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;  // set when attached under an active parent
     bool destroyed_ = false;
+    std::vector<std::unique_ptr<Component>> components_;
+    Scene* scene_;
     std::uint64_t id_ = 0;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::string name_;
+    std::string tag_;
     std::shared_ptr<void> life_;
 };
 

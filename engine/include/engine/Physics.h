@@ -39,13 +39,14 @@ enum class CapsuleDirection : std::uint8_t { Vertical, Horizontal };
 
 class Collider : public Component {
 public:
+    // (Declared in this order so that what each step reads shares the component's first line.)
     ShapeType shape = ShapeType::Circle;
-    Vec2 offset{};            // in the node's local space
-    float radius = 0.5f;      // circle
-    Vec2 size{1, 1};          // box (full size) and capsule (full width/height)
     CapsuleDirection capsule_direction = CapsuleDirection::Vertical;
     bool is_trigger = false;
     std::uint8_t layer = 0;   // 0..31, see PhysicsWorld::set_layers_collide
+    float radius = 0.5f;      // circle
+    Vec2 offset{};            // in the node's local space
+    Vec2 size{1, 1};          // box (full size) and capsule (full width/height)
 
     void awake() override;
     void on_destroy() override;
@@ -130,6 +131,8 @@ public:
 
     void add_collider(Collider* c);
     void remove_collider(Collider* c);
+    /// The collider's body changed (Collider::refresh_body calls this).
+    void body_changed(Collider* c);
     /// Forgets every pair of the collider (it was disabled): touching again is a fresh begin.
     void reset_pairs(Collider* c);
     void add_body(Body* b);

@@ -8,6 +8,9 @@
 //       co_await engine::next_frame();                // after the next frame's update
 //   }
 #include <coroutine>
+#include <cstddef>
+#include <memory>
+#include <vector>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -89,6 +92,26 @@ struct RoutineSlot {
     Routine routine;
     bool running = false;
     bool stopped = false;
+};
+
+/// The routines of one component. Most components never start one, so the list costs a single
+/// pointer until the first routine (which keeps components small and their hot fields together).
+class RoutineList {
+public:
+    bool empty() const { return !v_ || v_->empty(); }
+    std::size_t size() const { return v_ ? v_->size() : 0; }
+    RoutineSlot& operator[](std::size_t i) { return (*v_)[i]; }
+    void push_back(RoutineSlot s) {
+        if (!v_) v_ = std::make_unique<std::vector<RoutineSlot>>();
+        v_->push_back(std::move(s));
+    }
+    void erase_at(std::size_t i) { v_->erase(v_->begin() + static_cast<std::ptrdiff_t>(i)); }
+    void clear() {
+        if (v_) v_->clear();
+    }
+
+private:
+    std::unique_ptr<std::vector<RoutineSlot>> v_;
 };
 
 }  // namespace engine
