@@ -265,7 +265,7 @@ std::vector<Sprite> make_sprites(int n, const std::vector<AtlasRegion>& regions)
 
 int main(int argc, char** argv) {
     int frames = 60;
-    std::vector<std::string> drivers = {"opengl", "software"};
+    std::vector<std::string> drivers = {"opengles2", "opengl", "software"};
     std::vector<int> counts = {1000, 5000, 20000};
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
                 "submit", "finished", "build");
     for (const std::string& name : drivers) {
         SDL_Window* win = SDL_CreateWindow("render", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWindowW,
-                                           kWindowH, name == "opengl" ? SDL_WINDOW_OPENGL : 0);
+                                           kWindowH, name.rfind("opengl", 0) == 0 ? SDL_WINDOW_OPENGL : 0);
         if (!win) {
             std::printf("%-9s unavailable: %s\n", name.c_str(), SDL_GetError());
             continue;

@@ -32,10 +32,10 @@ struct QuadMap {
 /// Twice the signed area of the queued triangles.
 double queued_area(const QuadBatch& b) {
     double a = 0;
-    for (std::size_t i = 0; i + 2 < b.queued_indices(); i += 3) {
-        const SDL_FPoint& p = b.vertices()[b.indices()[i]].position;
-        const SDL_FPoint& q = b.vertices()[b.indices()[i + 1]].position;
-        const SDL_FPoint& r = b.vertices()[b.indices()[i + 2]].position;
+    for (std::size_t i = 0; i + 2 < b.queued_vertices(); i += 3) {
+        const SDL_FPoint& p = b.vertices()[i].position;
+        const SDL_FPoint& q = b.vertices()[i + 1].position;
+        const SDL_FPoint& r = b.vertices()[i + 2].position;
         a += std::abs((q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x));
     }
     return a * 0.5;
@@ -45,15 +45,15 @@ TEST(SdlBatch, CutsQuadsAtTheViewportAndDropsThoseOutside) {
     struct Case {
         const char* what;
         float cx, cy, size, deg;
-        int vertices;        // queued: 4 for a quad, 3 when only a corner shows, 0 when dropped
+        int triangles;       // queued: 2 for a quad, 1 when only a corner shows, 0 when dropped
         double inside_area;  // of the quad within the viewport (inset by 1/64 px when cut)
     };
     const float e = 1.0f / 64;
     const Case cases[] = {
-        {"inside, untouched", 100, 50, 20, 30, 4, 400},
-        {"across the left edge, axis-aligned", 5, 50, 20, 0, 4, (15 - e) * 20.0},
-        {"across the top-right corner", 195, 2, 20, 0, 4, (15 - e) * (12 - e)},
-        {"turned 45 degrees across the bottom edge", 100, 100, 20, 45, 3, 0},  // area checked below
+        {"inside, untouched", 100, 50, 20, 30, 2, 400},
+        {"across the left edge, axis-aligned", 5, 50, 20, 0, 2, (15 - e) * 20.0},
+        {"across the top-right corner", 195, 2, 20, 0, 2, (15 - e) * (12 - e)},
+        {"turned 45 degrees across the bottom edge", 100, 100, 20, 45, 1, 0},  // area checked below
         {"wholly left of the viewport", -30, 50, 20, 10, 0, 0},
         {"wholly below it", 100, 140, 20, 80, 0, 0},
     };
@@ -65,12 +65,11 @@ TEST(SdlBatch, CutsQuadsAtTheViewportAndDropsThoseOutside) {
         QuadMap m{{}, 0.1f, 0.2f, 0.5f, 0.6f};
         engine_sdl::rotated_rect(c.cx, c.cy, c.size, c.size, c.deg, m.c);
         b.quad(m.c, m.u0, m.v0, m.u1, m.v1, SDL_Color{10, 20, 30, 40});
-        if (c.vertices == 0) {
+        if (c.triangles == 0) {
             EXPECT_EQ(b.queued_vertices(), 0u);
             continue;
         }
-        ASSERT_EQ(b.queued_vertices(), static_cast<std::size_t>(c.vertices));
-        EXPECT_EQ(b.queued_indices(), 3 * (b.queued_vertices() - 2));
+        ASSERT_EQ(b.queued_vertices(), 3u * static_cast<std::size_t>(c.triangles));
         for (std::size_t i = 0; i < b.queued_vertices(); ++i) {
             const SDL_Vertex& v = b.vertices()[i];
             // Every vertex inside the viewport, with the colour and the texture coordinate the
@@ -103,21 +102,21 @@ TEST(SdlBatch, WithoutCuttingOnlyDropsWhatIsOutside) {
     engine_sdl::rotated_rect(-50, 50, 20, 20, 0, off);    // off to the left
     b.quad(across, 0, 0, 1, 1, SDL_Color{255, 255, 255, 255});
     b.quad(off, 0, 0, 1, 1, SDL_Color{255, 255, 255, 255});
-    ASSERT_EQ(b.queued_vertices(), 4u);
-    for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(b.vertices()[k].position.x, across[k].x);
-        EXPECT_EQ(b.vertices()[k].position.y, across[k].y);
+    ASSERT_EQ(b.queued_vertices(), 6u);  // two triangles, corners 0-1-2 and 0-2-3, uncut
+    const int corner[6] = {0, 1, 2, 0, 2, 3};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(b.vertices()[k].position.x, across[corner[k]].x);
+        EXPECT_EQ(b.vertices()[k].position.y, across[corner[k]].y);
     }
 }
 
-TEST(SdlBatch, StartsAnotherCallBeforeSixteenBitIndicesRunOut) {
+TEST(SdlBatch, StartsAnotherCallWhenOneCallsWorthIsQueued) {
     QuadBatch b(nullptr);
     SDL_FPoint c[4];
     engine_sdl::rotated_rect(10, 10, 4, 4, 0, c);
-    for (int i = 0; i < 16384 + 3; ++i) b.quad(c, 0, 0, 1, 1, SDL_Color{255, 255, 255, 255});
-    EXPECT_EQ(b.calls(), 1);  // flushed once, at 65536 vertices
-    ASSERT_EQ(b.queued_vertices(), 12u);
-    EXPECT_EQ(b.indices()[b.queued_indices() - 1], 11);  // numbered from the new start
+    for (int i = 0; i < 32768 + 2; ++i) b.quad(c, 0, 0, 1, 1, SDL_Color{255, 255, 255, 255});
+    EXPECT_EQ(b.calls(), 1);  // flushed once, at 3 * 65536 vertices
+    EXPECT_EQ(b.queued_vertices(), 12u);
 }
 
 TEST(SdlBatch, SpritesSkipTheirTransparentMarginsWhateverTheFlip) {
@@ -147,9 +146,9 @@ TEST(SdlBatch, SpritesSkipTheirTransparentMarginsWhateverTheFlip) {
             QuadMap whole{{{0, 0}, {400, 0}, {400, 200}, {0, 200}}, fx ? r.u1 : r.u0, fy ? r.v1 : r.v0,
                           fx ? r.u0 : r.u1, fy ? r.v0 : r.v1};
             b.sprite(whole.c, r, fx, fy, SDL_Color{255, 255, 255, 255});
-            ASSERT_EQ(b.queued_vertices(), 4u);
+            ASSERT_EQ(b.queued_vertices(), 6u);
             float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
-            for (int k = 0; k < 4; ++k) {
+            for (int k = 0; k < 6; ++k) {
                 const SDL_Vertex& v = b.vertices()[k];
                 minx = std::min(minx, v.position.x);
                 maxx = std::max(maxx, v.position.x);
@@ -170,7 +169,7 @@ TEST(SdlBatch, SpritesSkipTheirTransparentMarginsWhateverTheFlip) {
         snapped.set_pixel_snap(true);
         SDL_FPoint c[4] = {{0, 0}, {400, 0}, {400, 200}, {0, 200}};
         snapped.sprite(c, r, false, false, SDL_Color{255, 255, 255, 255});
-        ASSERT_EQ(snapped.queued_vertices(), 4u);
+        ASSERT_EQ(snapped.queued_vertices(), 6u);
         EXPECT_EQ(snapped.vertices()[2].position.x, 400);
         EXPECT_EQ(snapped.vertices()[2].tex_coord.x, r.u1);
     }

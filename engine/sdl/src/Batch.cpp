@@ -9,7 +9,8 @@ namespace engine_sdl {
 namespace {
 constexpr int kPad = 2;  // transparent texels around each region so filtering never bleeds
 /// What 16-bit indices reach.
-constexpr std::size_t kMaxVertices = 65536;
+// Vertices handed to SDL in one call at most, which bounds the buffers.
+constexpr std::size_t kMaxVertices = 3 * 65536;
 /// How far inside the viewport quads are cut, in pixels.
 constexpr float kCutInset = 1.0f / 64;
 }
@@ -174,13 +175,10 @@ void Atlas::clear() {
     }
 }
 
-void QuadBatch::grow(std::size_t v, std::size_t i) {
-    if (vertex_count_ + v > kMaxVertices) flush();  // 16-bit indices: start another call
-    // The buffers never hold more than one call's worth, so 16-bit indices always reach.
-    std::size_t want_v = std::min(kMaxVertices, std::max(vertices_.size() * 2, vertex_count_ + v + 1024));
-    std::size_t want_i = std::max(indices_.size() * 2, index_count_ + i + 1536);
-    if (vertices_.size() < want_v) vertices_.resize(want_v);
-    if (indices_.size() < index_count_ + i) indices_.resize(want_i);
+void QuadBatch::grow(std::size_t v) {
+    if (vertex_count_ + v > kMaxVertices) flush();  // start another call
+    std::size_t want = std::min(kMaxVertices, std::max(vertices_.size() * 2, vertex_count_ + v + 1536));
+    if (vertices_.size() < want) vertices_.resize(want);
 }
 
 void QuadBatch::quad(const SDL_FPoint in[4], float u0, float v0, float u1, float v1, SDL_Color color) {
@@ -197,26 +195,19 @@ void QuadBatch::quad(const SDL_FPoint in[4], float u0, float v0, float u1, float
             return;
         }
     }
-    reserve(4, 6);
+    // Two triangles, corners 0-1-2 and 0-2-3, written out: SDL's geometry call expands indexed
+    // triangles itself (checking every index first), so a plain list costs it less.
+    reserve(6);
     SDL_Vertex* v = vertices_.data() + vertex_count_;
-    for (int k = 0; k < 4; ++k) {
-        v[k].position = snap_ ? SDL_FPoint{std::round(in[k].x), std::round(in[k].y)} : in[k];
-        v[k].color = color;
-    }
-    v[0].tex_coord = {u0, v0};
-    v[1].tex_coord = {u1, v0};
-    v[2].tex_coord = {u1, v1};
-    v[3].tex_coord = {u0, v1};
-    auto base = static_cast<Uint16>(vertex_count_);
-    Uint16* idx = indices_.data() + index_count_;
-    idx[0] = base;
-    idx[1] = static_cast<Uint16>(base + 1);
-    idx[2] = static_cast<Uint16>(base + 2);
-    idx[3] = base;
-    idx[4] = static_cast<Uint16>(base + 2);
-    idx[5] = static_cast<Uint16>(base + 3);
-    vertex_count_ += 4;
-    index_count_ += 6;
+    SDL_FPoint p[4];
+    for (int k = 0; k < 4; ++k) p[k] = snap_ ? SDL_FPoint{std::round(in[k].x), std::round(in[k].y)} : in[k];
+    v[0] = {p[0], color, {u0, v0}};
+    v[1] = {p[1], color, {u1, v0}};
+    v[2] = {p[2], color, {u1, v1}};
+    v[3] = v[0];
+    v[4] = v[2];
+    v[5] = {p[3], color, {u0, v1}};
+    vertex_count_ += 6;
 }
 
 void QuadBatch::sprite(const SDL_FPoint c[4], const AtlasRegion& r, bool flip_x, bool flip_y, SDL_Color color) {
@@ -278,53 +269,45 @@ void QuadBatch::cut_quad(const SDL_FPoint in[4], const float u[4], const float v
     if (n >= 3) cut(false, kCutInset, 1);
     if (n >= 3) cut(false, view_h_ - kCutInset, -1);
     if (n < 3) return;
-    reserve(static_cast<std::size_t>(n), static_cast<std::size_t>(3 * (n - 2)));
+    reserve(static_cast<std::size_t>(3 * (n - 2)));
     SDL_Vertex* dst = vertices_.data() + vertex_count_;
-    for (int k = 0; k < n; ++k) {
+    const auto vertex = [&](int k) {
         const P& p = buf[cur][k];
-        dst[k].position = snap_ ? SDL_FPoint{std::round(p.x), std::round(p.y)} : SDL_FPoint{p.x, p.y};
-        dst[k].color = color;
-        dst[k].tex_coord = {p.u, p.v};
+        return SDL_Vertex{snap_ ? SDL_FPoint{std::round(p.x), std::round(p.y)} : SDL_FPoint{p.x, p.y}, color, {p.u, p.v}};
+    };
+    const SDL_Vertex first = vertex(0);
+    for (int k = 1; k + 1 < n; ++k) {  // the fan around vertex 0, as triangles
+        *dst++ = first;
+        *dst++ = vertex(k);
+        *dst++ = vertex(k + 1);
     }
-    auto base = static_cast<Uint16>(vertex_count_);
-    Uint16* idx = indices_.data() + index_count_;
-    for (int k = 1; k + 1 < n; ++k) {
-        *idx++ = base;
-        *idx++ = static_cast<Uint16>(base + k);
-        *idx++ = static_cast<Uint16>(base + k + 1);
-    }
-    vertex_count_ += static_cast<std::size_t>(n);
-    index_count_ += static_cast<std::size_t>(3 * (n - 2));
+    vertex_count_ += static_cast<std::size_t>(3 * (n - 2));
 }
 
 void QuadBatch::fan(const SDL_Vertex* v, int count) {
-    if (count < 3 || static_cast<std::size_t>(count) > kMaxVertices) return;
-    reserve(static_cast<std::size_t>(count), static_cast<std::size_t>(3 * (count - 2)));
-    std::copy(v, v + count, vertices_.data() + vertex_count_);
-    auto base = static_cast<Uint16>(vertex_count_);
-    Uint16* idx = indices_.data() + index_count_;
+    if (count < 3 || static_cast<std::size_t>(3 * (count - 2)) > kMaxVertices) return;
+    reserve(static_cast<std::size_t>(3 * (count - 2)));
+    SDL_Vertex* dst = vertices_.data() + vertex_count_;
     for (int i = 1; i + 1 < count; ++i) {
-        *idx++ = base;
-        *idx++ = static_cast<Uint16>(base + i);
-        *idx++ = static_cast<Uint16>(base + i + 1);
+        *dst++ = v[0];
+        *dst++ = v[i];
+        *dst++ = v[i + 1];
     }
-    vertex_count_ += static_cast<std::size_t>(count);
-    index_count_ += static_cast<std::size_t>(3 * (count - 2));
+    vertex_count_ += static_cast<std::size_t>(3 * (count - 2));
 }
 
 void QuadBatch::flush() {
-    if (index_count_ > 0) {
+    if (vertex_count_ > 0) {
         // The vertices go to SDL as they are (interleaved position, colour and texture
         // coordinates); SDL copies them once, into the driver's layout.
         const SDL_Vertex* v = vertices_.data();
         if (SDL_RenderGeometryRaw(renderer_, texture_, &v->position.x, sizeof(SDL_Vertex), &v->color,
                                   sizeof(SDL_Vertex), &v->tex_coord.x, sizeof(SDL_Vertex), static_cast<int>(vertex_count_),
-                                  indices_.data(), static_cast<int>(index_count_), sizeof(Uint16)) != 0)
+                                  nullptr, 0, 0) != 0)
             ++failed_calls_;
         ++calls_;
     }
     vertex_count_ = 0;
-    index_count_ = 0;
 }
 
 namespace {

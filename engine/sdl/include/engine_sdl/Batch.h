@@ -60,8 +60,8 @@ private:
     std::vector<Page> pages_;
 };
 
-/// Accumulates textured, coloured triangles for one texture at a time, in buffers kept from
-/// frame to frame, and hands them to SDL with 16-bit indices.
+/// Accumulates textured, coloured triangles for one texture at a time, in a buffer kept from
+/// frame to frame, and hands them to SDL as a plain triangle list (three vertices a triangle).
 ///
 /// With a viewport set, quads wholly outside it are dropped and quads that cross its edge are
 /// cut at the edge (texture coordinates follow the cut, so the same pixels are drawn with the
@@ -90,14 +90,10 @@ public:
     /// Issues the queued triangles (one geometry call) and empties the queue.
     void flush();
     /// Drops what is queued without drawing it.
-    void discard() {
-        vertex_count_ = 0;
-        index_count_ = 0;
-    }
+    void discard() { vertex_count_ = 0; }
+    /// Queued vertices, three a triangle.
     std::size_t queued_vertices() const { return vertex_count_; }
-    std::size_t queued_indices() const { return index_count_; }
     const SDL_Vertex* vertices() const { return vertices_.data(); }
-    const Uint16* indices() const { return indices_.data(); }
 
     /// Rounds corners to whole pixels. The software renderer draws axis-aligned quads as
     /// rectangle copies with rounded edges; snapped corners keep neighbours edge to edge.
@@ -123,19 +119,17 @@ public:
     }
 
 private:
-    /// Makes room for `v` more vertices and `i` more indices, flushing first when the 16-bit
-    /// indices would run out.
-    void reserve(std::size_t v, std::size_t i) {
-        if (vertex_count_ + v > vertices_.size() || index_count_ + i > indices_.size()) grow(v, i);
+    /// Makes room for `v` more vertices, flushing first when one call's worth is queued.
+    void reserve(std::size_t v) {
+        if (vertex_count_ + v > vertices_.size()) grow(v);
     }
-    void grow(std::size_t v, std::size_t i);
+    void grow(std::size_t v);
     void cut_quad(const SDL_FPoint corners[4], const float u[4], const float v[4], SDL_Color color);
 
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
     std::vector<SDL_Vertex> vertices_;  // the first vertex_count_ are queued
-    std::vector<Uint16> indices_;       // the first index_count_ are queued
-    std::size_t vertex_count_ = 0, index_count_ = 0;
+    std::size_t vertex_count_ = 0;
     float view_w_ = 0, view_h_ = 0;
     int calls_ = 0;
     int failed_calls_ = 0;
