@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "engine/Scene.h"
 
 namespace engine {
@@ -329,6 +333,17 @@ inline bool circle_box(const Collider::WorldShape& c, const Collider::WorldShape
     return true;
 }
 
+// The step walks thousands of nodes and components scattered over the heap; asking for them a
+// few entries ahead overlaps the cache misses instead of taking them one after another.
+constexpr std::size_t kAhead = 8;
+inline void prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 // ---- pair bookkeeping ------------------------------------------------------------------------
 
 inline std::uint64_t pair_key(std::uint32_t s1, std::uint32_t s2) {
@@ -362,6 +377,11 @@ public:
         for (std::size_t i = slot(k); table_[i] != 0; i = (i + 1) & mask_)
             if (table_[i] == k) return true;
         return false;
+    }
+
+    /// Asks for the cache line a later insert or lookup of `k` starts at.
+    void prefetch_slot(std::uint64_t k) const {
+        if (!table_.empty()) prefetch(&table_[slot(k)]);
     }
 
 private:
@@ -479,29 +499,6 @@ inline float ms_since(StepClock::time_point& t) {
     return ms;
 }
 
-// The step walks thousands of nodes and components scattered over the heap; asking for them a
-// few entries ahead overlaps the cache misses instead of taking them one after another.
-constexpr std::size_t kAhead = 8;
-inline void prefetch(const void* p) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
-
-#if defined(__GNUC__) || defined(__clang__)
-// Four floats (and four 32-bit masks) in one vector register.
-typedef float F4 __attribute__((vector_size(16)));
-typedef std::int32_t I4 __attribute__((vector_size(16)));
-inline F4 load4(const float* p) {
-    F4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void store4(float* p, F4 v) { std::memcpy(p, &v, sizeof v); }
-#endif
-
 // Different bodies (or one side without) and overlapping boxes; NaN boxes never meet.
 inline bool boxes_meet(const Proxy& a, const Proxy& b) {
     return a.body != b.body && std::fabs(a.x - b.x) <= a.ex + b.ex && std::fabs(a.y - b.y) <= a.ey + b.ey;
@@ -599,11 +596,8 @@ struct PhysicsWorld::Impl {
         Body* b = nullptr;
         Node* node = nullptr;
         // Per step.
-        Vec2 disp{};
-        float inv_mass = 0;
-        Affine parent_inv;  // maps a world displacement to the node's local space
-        bool has_parent = false;
-        bool prepared = false;
+        std::uint32_t parent_inv = kNone;  // in parent_invs; kNone: local moves are world moves
+        bool prepared = false;             // moves this step
     };
     // Per collider of the current step, indexed by k.
     struct Item {
@@ -654,6 +648,11 @@ struct PhysicsWorld::Impl {
     std::vector<Receivers> receivers;  // by slot
     std::vector<std::uint32_t> free_slots;
     std::vector<BodySlot> bodies;
+    // By body slot, per step, in arrays of their own: the passes over contacts read them at
+    // random, and small entries keep that in the cache.
+    std::vector<Vec2> disp;        // this step's displacement
+    std::vector<float> inv_mass;   // 0: not moved by contacts (or not moving at all)
+    std::vector<Affine> parent_invs;  // maps from world displacements to local ones, per parent
     std::vector<std::uint32_t> free_bodies;
     TransformCache transforms;
 
@@ -731,7 +730,7 @@ struct PhysicsWorld::Impl {
         for (std::size_t k = 0; k < proxies.size(); ++k) {
             const std::uint32_t b = proxies[k].body;
             if (b == kNone) continue;
-            const Vec2 d = bodies[b].disp;
+            const Vec2 d = disp[b];
             if (d.x == 0 && d.y == 0) continue;
             auto& s = shapes[k];
             s.center += d;
@@ -1111,15 +1110,15 @@ void PhysicsWorld::Impl::block_moves() {
     for (std::uint32_t ci = 0; ci < contacts.size(); ++ci) {
         Contact& c = contacts[ci];
         const auto index = [&](std::uint32_t slot, const Body* b, float& w) {
-            if (slot == kNone || bodies[slot].b != b || !bodies[slot].prepared || bodies[slot].inv_mass <= 0) {
+            if (slot == kNone || bodies[slot].b != b || !(inv_mass[slot] > 0)) {  // 0 unless prepared
                 w = 0;
                 return sink;
             }
-            w = bodies[slot].inv_mass;
+            w = inv_mass[slot];
             std::uint32_t& m = move_index[slot];
             if (m == kNone) {
                 m = static_cast<std::uint32_t>(moves.size());
-                moves.push_back(bodies[slot].disp);
+                moves.push_back(disp[slot]);
                 move_slots.push_back(slot);
             }
             return m;
@@ -1154,7 +1153,7 @@ void PhysicsWorld::Impl::block_moves() {
     for (std::size_t i = 1; i < wave_start.size(); ++i) wave_start[i] += wave_start[i - 1];
     waved.resize(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) waved[wave_start[row_wave[i]]++] = rows[i];
-    // The rows of a wave go four at a time through vector arithmetic (the same operations in the
+    // The rows of a wave go four at a time through SSE arithmetic (the same operations in the
     // same order per row, so the same results), the rest one by one.
     const std::size_t nr = waved.size();
     soa_idx.resize(2 * nr);
@@ -1198,30 +1197,43 @@ void PhysicsWorld::Impl::block_moves() {
         std::size_t i = 0;
         for (std::uint32_t wv = 1; wv <= waves; ++wv) {
             const std::size_t end = wave_start[wv];
-#if defined(__GNUC__) || defined(__clang__)
+#if defined(__SSE2__)
             for (; i + 4 <= end; i += 4) {
+                // Two moves a register, then split into x and y lanes (and back on the way out).
+                const auto pair = [&](std::uint32_t p, std::uint32_t q) {
+                    return _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&mv[p])),
+                                        reinterpret_cast<const __m64*>(&mv[q]));
+                };
                 const std::uint32_t a0 = ia[i], a1 = ia[i + 1], a2 = ia[i + 2], a3 = ia[i + 3];
                 const std::uint32_t b0 = ib[i], b1 = ib[i + 1], b2 = ib[i + 2], b3 = ib[i + 3];
-                const F4 max = {mv[a0].x, mv[a1].x, mv[a2].x, mv[a3].x}, may = {mv[a0].y, mv[a1].y, mv[a2].y, mv[a3].y};
-                const F4 mbx = {mv[b0].x, mv[b1].x, mv[b2].x, mv[b3].x}, mby = {mv[b0].y, mv[b1].y, mv[b2].y, mv[b3].y};
-                const F4 vnx = load4(nx + i), vny = load4(ny + i), lambda = load4(lm + i);
-                const F4 relx = mbx - max, rely = mby - may;
-                const F4 approach = -(relx * vnx + rely * vny) - load4(gp + i);
-                const F4 sum = lambda + approach;
-                const F4 next = F4(I4(sum) & (sum > F4{}));
-                const F4 dl = next - lambda;
-                store4(lm + i, next);
-                const F4 ta = dl * load4(fa + i), tb = dl * load4(fb + i);
-                const F4 oax = max - vnx * ta, oay = may - vny * ta;
-                const F4 obx = mbx + vnx * tb, oby = mby + vny * tb;
-                mv[a0] = {oax[0], oay[0]};
-                mv[b0] = {obx[0], oby[0]};
-                mv[a1] = {oax[1], oay[1]};
-                mv[b1] = {obx[1], oby[1]};
-                mv[a2] = {oax[2], oay[2]};
-                mv[b2] = {obx[2], oby[2]};
-                mv[a3] = {oax[3], oay[3]};
-                mv[b3] = {obx[3], oby[3]};
+                const __m128 a01 = pair(a0, a1), a23 = pair(a2, a3), b01 = pair(b0, b1), b23 = pair(b2, b3);
+                const __m128 max = _mm_shuffle_ps(a01, a23, _MM_SHUFFLE(2, 0, 2, 0));
+                const __m128 may = _mm_shuffle_ps(a01, a23, _MM_SHUFFLE(3, 1, 3, 1));
+                const __m128 mbx = _mm_shuffle_ps(b01, b23, _MM_SHUFFLE(2, 0, 2, 0));
+                const __m128 mby = _mm_shuffle_ps(b01, b23, _MM_SHUFFLE(3, 1, 3, 1));
+                const __m128 vnx = _mm_loadu_ps(nx + i), vny = _mm_loadu_ps(ny + i), lambda = _mm_loadu_ps(lm + i);
+                const __m128 relx = _mm_sub_ps(mbx, max), rely = _mm_sub_ps(mby, may);
+                const __m128 dot = _mm_add_ps(_mm_mul_ps(relx, vnx), _mm_mul_ps(rely, vny));
+                const __m128 approach = _mm_sub_ps(_mm_xor_ps(dot, _mm_set1_ps(-0.0f)), _mm_loadu_ps(gp + i));
+                const __m128 sum = _mm_add_ps(lambda, approach);
+                const __m128 next = _mm_and_ps(sum, _mm_cmpgt_ps(sum, _mm_setzero_ps()));
+                const __m128 dl = _mm_sub_ps(next, lambda);
+                _mm_storeu_ps(lm + i, next);
+                const __m128 ta = _mm_mul_ps(dl, _mm_loadu_ps(fa + i)), tb = _mm_mul_ps(dl, _mm_loadu_ps(fb + i));
+                const __m128 oax = _mm_sub_ps(max, _mm_mul_ps(vnx, ta)), oay = _mm_sub_ps(may, _mm_mul_ps(vny, ta));
+                const __m128 obx = _mm_add_ps(mbx, _mm_mul_ps(vnx, tb)), oby = _mm_add_ps(mby, _mm_mul_ps(vny, tb));
+                const __m128 oa01 = _mm_unpacklo_ps(oax, oay), oa23 = _mm_unpackhi_ps(oax, oay);
+                const __m128 ob01 = _mm_unpacklo_ps(obx, oby), ob23 = _mm_unpackhi_ps(obx, oby);
+                // Rows of a wave share no body (the sink aside, whose move stays zero), so the
+                // order of these stores does not matter.
+                _mm_storel_pi(reinterpret_cast<__m64*>(&mv[a0]), oa01);
+                _mm_storeh_pi(reinterpret_cast<__m64*>(&mv[a1]), oa01);
+                _mm_storel_pi(reinterpret_cast<__m64*>(&mv[a2]), oa23);
+                _mm_storeh_pi(reinterpret_cast<__m64*>(&mv[a3]), oa23);
+                _mm_storel_pi(reinterpret_cast<__m64*>(&mv[b0]), ob01);
+                _mm_storeh_pi(reinterpret_cast<__m64*>(&mv[b1]), ob01);
+                _mm_storel_pi(reinterpret_cast<__m64*>(&mv[b2]), ob23);
+                _mm_storeh_pi(reinterpret_cast<__m64*>(&mv[b3]), ob23);
             }
 #endif
             for (; i < end; ++i) one(i);
@@ -1229,7 +1241,7 @@ void PhysicsWorld::Impl::block_moves() {
     }
     for (std::size_t i = 0; i < nr; ++i) waved[i].lambda = lm[i];
     rows.swap(waved);
-    for (std::size_t m = 1; m < moves.size(); ++m) bodies[move_slots[m]].disp = moves[m];
+    for (std::size_t m = 1; m < moves.size(); ++m) disp[move_slots[m]] = moves[m];
     contact_push.reset(rows.size());
     for (const Row& r : rows) contact_push.put(contacts[r.contact].key, r.lambda);
 }
@@ -1258,12 +1270,12 @@ void PhysicsWorld::Impl::separate() {
             const Disc& ca = discs[p.a];
             const Disc& cb = discs[p.b];
             const std::uint32_t ba = ca.body, bb = cb.body;
-            const float wa = ba == kNone ? 0 : bodies[ba].inv_mass;
-            const float wb = bb == kNone ? 0 : bodies[bb].inv_mass;
+            const float wa = ba == kNone ? 0 : inv_mass[ba];
+            const float wb = bb == kNone ? 0 : inv_mass[bb];
             const float wsum = wa + wb;
             if (wsum <= 0) continue;
-            const Vec2 da = ba == kNone ? Vec2{} : bodies[ba].disp;
-            const Vec2 db = bb == kNone ? Vec2{} : bodies[bb].disp;
+            const Vec2 da = ba == kNone ? Vec2{} : disp[ba];
+            const Vec2 db = bb == kNone ? Vec2{} : disp[bb];
             Vec2 n;
             float d;
             bool hit;
@@ -1279,20 +1291,20 @@ void PhysicsWorld::Impl::separate() {
             }
             if (!hit || d <= PhysicsWorld::kContactSlop) continue;
             const Vec2 push = n * ((d - PhysicsWorld::kContactSlop) / wsum);
-            if (wa > 0) bodies[ba].disp -= push * wa;
-            if (wb > 0) bodies[bb].disp += push * wb;
+            if (wa > 0) disp[ba] -= push * wa;
+            if (wb > 0) disp[bb] += push * wb;
         }
     }
     // Contacts for the next step, where the bodies now stand.
     next_contacts.clear();
     for (const Pair& p : near_pairs) {
         const std::uint32_t ba = proxies[p.a].body, bb = proxies[p.b].body;
-        const bool ma = ba != kNone && bodies[ba].inv_mass > 0, mb = bb != kNone && bodies[bb].inv_mass > 0;
+        const bool ma = ba != kNone && inv_mass[ba] > 0, mb = bb != kNone && inv_mass[bb] > 0;
         if (!ma && !mb) continue;
         Vec2 n;
         float gap;
-        if (!solid_gap(shapes[p.a], ba == kNone ? Vec2{} : bodies[ba].disp, shapes[p.b],
-                       bb == kNone ? Vec2{} : bodies[bb].disp, kSpeculative, &n, &gap))
+        if (!solid_gap(shapes[p.a], ba == kNone ? Vec2{} : disp[ba], shapes[p.b], bb == kNone ? Vec2{} : disp[bb],
+                       kSpeculative, &n, &gap))
             continue;
         const std::uint64_t key = pair_key(items[p.a].serial, items[p.b].serial);
         next_contacts.push_back({key, ba == kNone ? nullptr : bodies[ba].b, bb == kNone ? nullptr : bodies[bb].b, ba, bb,
@@ -1426,9 +1438,12 @@ void PhysicsWorld::step(float dt) {
     // 1. Bodies: drag, then velocity.
     w.transforms.invalidate();
     const Node* last_parent = nullptr;  // siblings share a parent: its map is looked up once
-    Affine last_inv;
-    bool last_has_parent = false, last_ok = false;
+    std::uint32_t last_inv = kNone;
+    bool last_ok = false;
     const std::size_t nbodies = w.bodies.size();
+    w.disp.assign(nbodies, Vec2{});
+    w.inv_mass.assign(nbodies, 0.0f);
+    w.parent_invs.clear();
     for (std::size_t bi = 0; bi < nbodies; ++bi) {
         if (bi + kAhead < nbodies) {
             prefetch(w.bodies[bi + kAhead].b);
@@ -1436,13 +1451,10 @@ void PhysicsWorld::step(float dt) {
         }
         auto& bs = w.bodies[bi];
         bs.prepared = false;
-        bs.disp = {};
-        bs.inv_mass = 0;
         Body* b = bs.b;
         if (!b || b->is_static || !b->enabled()) continue;
         Node& n = *bs.node;
         if (!n.active_in_hierarchy() || n.destroyed()) continue;
-        bs.inv_mass = b->mass > 0 ? 1.0f / b->mass : 0;
         if (b->linear_drag > 0) b->velocity *= 1.0f / (1.0f + b->linear_drag * dt);
         const Vec2 move = b->velocity * dt;
         // The parent's inverse map turns world moves into local ones without touching trig again.
@@ -1454,48 +1466,54 @@ void PhysicsWorld::step(float dt) {
                 last_ok = !(std::fabs(det) < 1e-20f);
                 if (last_ok) {
                     const float id = 1.0f / det;
-                    last_inv = {pm.d * id, -pm.b * id, -pm.c * id, pm.a * id, {}};
-                    last_has_parent = !(last_inv.a == 1 && last_inv.b == 0 && last_inv.c == 0 && last_inv.d == 1);
+                    const Affine inv{pm.d * id, -pm.b * id, -pm.c * id, pm.a * id, {}};
+                    const bool identity = inv.a == 1 && inv.b == 0 && inv.c == 0 && inv.d == 1;
+                    last_inv = identity ? kNone : static_cast<std::uint32_t>(w.parent_invs.size());
+                    if (!identity) w.parent_invs.push_back(inv);
                 }
             }
-            if (!last_ok) {
-                bs.inv_mass = 0;  // a collapsed parent: nothing sensible to move
-                continue;
-            }
+            if (!last_ok) continue;  // a collapsed parent: nothing sensible to move
             bs.parent_inv = last_inv;
-            bs.has_parent = last_has_parent;
         } else {
-            bs.has_parent = false;
+            bs.parent_inv = kNone;
         }
+        w.inv_mass[bi] = b->mass > 0 ? 1.0f / b->mass : 0;
         bs.prepared = true;
-        bs.disp = move;
+        w.disp[bi] = move;
     }
     w.block_moves();
-    for (std::size_t bi = 0; bi < nbodies; ++bi) {
-        if (bi + kAhead < nbodies && w.bodies[bi + kAhead].prepared) prefetch(w.bodies[bi + kAhead].node);
-        auto& bs = w.bodies[bi];
-        if (!bs.prepared) continue;
-        const Vec2 move = bs.disp;
-        bs.disp = {};
-        if (move.x == 0 && move.y == 0) continue;
+    // Moves the body's node by its displacement (in world space) and clears it.
+    const auto move_node = [&](std::size_t bi) {
+        const Vec2 d = w.disp[bi];
+        const auto& bs = w.bodies[bi];
+        const Vec2 l = bs.parent_inv == kNone ? d : w.parent_invs[bs.parent_inv].apply_dir(d);
         Node& n = *bs.node;
-        const Vec2 l = bs.has_parent ? bs.parent_inv.apply_dir(move) : move;
         const Vec3 lp = n.local_position();
         n.set_local_position({lp.x + l.x, lp.y + l.y, lp.z});
+    };
+    for (std::size_t bi = 0; bi < nbodies; ++bi) {
+        if (bi + kAhead < nbodies && w.bodies[bi + kAhead].prepared) prefetch(w.bodies[bi + kAhead].node);
+        if (!w.bodies[bi].prepared) continue;
+        const Vec2 move = w.disp[bi];
+        if (move.x == 0 && move.y == 0) continue;
+        move_node(bi);
+        w.disp[bi] = {};
     }
 
     stats_.ms_bodies = ms_since(clock);
 
     // 2. World shapes of the colliders taking part.
     w.transforms.invalidate();  // body nodes moved
-    w.proxies.clear();
-    w.items.clear();
-    w.shapes.clear();
-    w.discs.clear();
+    const std::size_t nslots = w.slots.size();
+    // Written in place, then cut to the colliders taking part.
+    w.proxies.resize(nslots);
+    w.items.resize(nslots);
+    w.shapes.resize(nslots);
+    w.discs.resize(nslots);
+    std::uint32_t k = 0;
     last_parent = nullptr;
     Affine parent_map;
     const bool components_changed = !w.scene || w.scene->components_attached() != w.attached_at_step;
-    const std::size_t nslots = w.slots.size();
     for (std::uint32_t si = 0; si < nslots; ++si) {
         if (si + 2 * kAhead < nslots) prefetch(w.slots[si + 2 * kAhead].c);
         if (si + kAhead < nslots) prefetch(w.slots[si + kAhead].node);
@@ -1520,7 +1538,19 @@ void PhysicsWorld::step(float dt) {
             }
             m = compose(parent_map, m);
         }
-        const Collider::WorldShape s = make_shape(*c, m);
+        Collider::WorldShape& s = w.shapes[k];
+        if (c->shape == ShapeType::Circle) {  // most colliders: make_shape's circle, inline
+            s.type = ShapeType::Circle;
+            s.center = c->offset == Vec2{} ? m.t : m.apply(c->offset);
+            s.radius = std::fabs(c->radius) * std::max(col_len(m.a, m.b), col_len(m.c, m.d));
+            s.axis_x = {1, 0};
+            s.axis_y = {0, 1};
+            s.half = {s.radius, s.radius};
+            s.aabb_min = {s.center.x - s.radius, s.center.y - s.radius};
+            s.aabb_max = {s.center.x + s.radius, s.center.y + s.radius};
+        } else {
+            s = make_shape(*c, m);
+        }
 
         const std::uint32_t body_slot = slot.body_slot;
         Node* const bn = slot.body_node == &n ? nullptr : slot.body_node;
@@ -1530,8 +1560,7 @@ void PhysicsWorld::step(float dt) {
                                     slot.seen_body_components != (bn ? bn->components().size() : 0))))
             w.build_receivers(si, n, bn);
 
-        const auto k = static_cast<std::uint32_t>(w.proxies.size());
-        Proxy p;
+        Proxy& p = w.proxies[k];
         p.k = k;
         p.body = body_slot;
         p.layer = static_cast<std::uint8_t>(c->layer < kMaxLayers ? c->layer : kMaxLayers - 1);
@@ -1554,12 +1583,15 @@ void PhysicsWorld::step(float dt) {
         const std::uint8_t callbacks = slot.callbacks;
         p.serial = slot.serial;
         p.callbacks = callbacks;
-        w.proxies.push_back(p);
-        w.items.push_back({si, slot.serial, slot.gen, callbacks, &n, bn});
-        w.shapes.push_back(s);
-        w.discs.push_back({s.center, s.radius, body_slot, s.type == ShapeType::Circle});
+        w.items[k] = {si, slot.serial, slot.gen, callbacks, &n, bn};
+        w.discs[k] = {s.center, s.radius, body_slot, s.type == ShapeType::Circle};
+        ++k;
     }
-    stats_.colliders = w.proxies.size();
+    w.proxies.resize(k);
+    w.items.resize(k);
+    w.shapes.resize(k);
+    w.discs.resize(k);
+    stats_.colliders = k;
     if (w.scene) w.attached_at_step = w.scene->components_attached();
     w.removals_at_step = w.removals;
 
@@ -1581,13 +1613,10 @@ void PhysicsWorld::step(float dt) {
     bool moved = false;
     for (std::size_t bi = 0; bi < nbodies; ++bi) {
         if (bi + kAhead < nbodies && w.bodies[bi + kAhead].prepared) prefetch(w.bodies[bi + kAhead].node);
-        auto& bs = w.bodies[bi];
-        if (!bs.prepared || (bs.disp.x == 0 && bs.disp.y == 0)) continue;
-        Node& n = *bs.node;
-        const Vec2 l = bs.has_parent ? bs.parent_inv.apply_dir(bs.disp) : bs.disp;
-        const Vec3 lp = n.local_position();
-        n.set_local_position({lp.x + l.x, lp.y + l.y, lp.z});
-        margin = std::max(margin, std::max(std::fabs(bs.disp.x), std::fabs(bs.disp.y)));
+        const Vec2 d = w.disp[bi];
+        if (!w.bodies[bi].prepared || (d.x == 0 && d.y == 0)) continue;
+        move_node(bi);
+        margin = std::max(margin, std::max(std::fabs(d.x), std::fabs(d.y)));
         moved = true;
     }
     w.shapes_behind = moved;  // the cached shapes catch up when a query needs them
@@ -1597,7 +1626,13 @@ void PhysicsWorld::step(float dt) {
     // 5. Events. A trigger pair began if its key was not touching last step.
     w.cur_keys.reset(w.trig_pairs.size());
     w.live_events.clear();
-    for (std::uint32_t i = 0; i < w.trig_pairs.size(); ++i) {
+    const auto trig_count = static_cast<std::uint32_t>(w.trig_pairs.size());
+    for (std::uint32_t i = 0; i < trig_count; ++i) {
+        if (i + kAhead < trig_count) {
+            const std::uint64_t later = w.trig_pairs[i + kAhead].key;
+            w.prev_keys.prefetch_slot(later);
+            w.cur_keys.prefetch_slot(later);
+        }
         auto& tp = w.trig_pairs[i];
         const bool began = !w.prev_keys.contains(tp.key);
         w.cur_keys.insert(tp.key);
@@ -1669,7 +1704,22 @@ void PhysicsWorld::dispatch_contacts() {
     std::uint32_t from = 0;
     if (!w.has_changed_components()) {
         from = total;
-        for (std::size_t i = 0; i < w.live_events.size(); ++i) {
+        const std::size_t live_n = w.live_events.size();
+        for (std::size_t i = 0; i < live_n; ++i) {
+            if (i + kAhead < live_n) {  // the two sides' records and receiver lists of a later event
+                const std::uint32_t later = w.live_events[i + kAhead];
+                const std::uint32_t a = later < trig_n ? w.trig_pairs[later].a : w.solid_pairs[later - trig_n].a;
+                const std::uint32_t b = later < trig_n ? w.trig_pairs[later].b : w.solid_pairs[later - trig_n].b;
+                prefetch(&w.items[a]);
+                prefetch(&w.items[b]);
+            }
+            if (i + kAhead / 2 < live_n) {
+                const std::uint32_t later = w.live_events[i + kAhead / 2];
+                const std::uint32_t a = later < trig_n ? w.trig_pairs[later].a : w.solid_pairs[later - trig_n].a;
+                const std::uint32_t b = later < trig_n ? w.trig_pairs[later].b : w.solid_pairs[later - trig_n].b;
+                prefetch(&w.receivers[w.items[a].slot]);
+                prefetch(&w.receivers[w.items[b].slot]);
+            }
             const std::uint32_t e = w.live_events[i];
             event(e);
             if (w.has_changed_components()) {
