@@ -874,38 +874,39 @@ void PhysicsWorld::Impl::test(const Proxy& a, const Proxy& b, PhysicsStats& st) 
 
 void PhysicsWorld::Impl::build_grid() {
     const std::size_t n = proxies.size();
-    // Bounds and mean centre of the colliders (NaN positions fall out of the comparisons).
+    // Bounds of the colliders (NaN positions fall out of the comparisons).
     float bx0 = std::numeric_limits<float>::max(), by0 = bx0, bx1 = -bx0, by1 = -bx0;
-    double mx = 0, my = 0;
-    std::size_t finite = 0;
     std::uint32_t present = 0;
     for (const Proxy& p : proxies) {
-        if (p.x - p.ex < bx0) bx0 = p.x - p.ex;
-        if (p.y - p.ey < by0) by0 = p.y - p.ey;
-        if (p.x + p.ex > bx1) bx1 = p.x + p.ex;
-        if (p.y + p.ey > by1) by1 = p.y + p.ey;
-        if (std::isfinite(p.x) && std::isfinite(p.y)) {
-            mx += p.x;
-            my += p.y;
-            ++finite;
-        }
+        bx0 = std::min(bx0, p.x - p.ex);
+        by0 = std::min(by0, p.y - p.ey);
+        bx1 = std::max(bx1, p.x + p.ex);
+        by1 = std::max(by1, p.y + p.ey);
         present |= 1u << p.layer;
     }
     if (!(bx1 >= bx0) || !(by1 >= by0)) bx0 = bx1 = by0 = by1 = 0;
-    if (finite) {
-        mx /= static_cast<double>(finite);
-        my /= static_cast<double>(finite);
-    }
     const double cap = std::max(4096.0, 4.0 * static_cast<double>(n));
     const double w0 = std::min(65535.0, std::floor((double{bx1} - bx0) * inv_cell) + 1);
     const double h0 = std::min(65535.0, std::floor((double{by1} - by0) * inv_cell) + 1);
     double w = w0, h = h0;
+    double mx = 0, my = 0;  // mean centre, for a grid cut down around the crowd
     if (w * h > cap) {
         // Far-flung colliders: keep the grid around the crowd, the rest piles into edge cells.
         const double a = std::floor(std::sqrt(cap));
         if (w0 <= a) h = std::floor(cap / w0);
         else if (h0 <= a) w = std::floor(cap / h0);
         else w = h = a;
+        std::size_t finite = 0;
+        for (const Proxy& p : proxies)
+            if (std::isfinite(p.x) && std::isfinite(p.y)) {
+                mx += p.x;
+                my += p.y;
+                ++finite;
+            }
+        if (finite) {
+            mx /= static_cast<double>(finite);
+            my /= static_cast<double>(finite);
+        }
     }
     grid_w = static_cast<std::uint32_t>(std::max(1.0, w));
     grid_h = static_cast<std::uint32_t>(std::max(1.0, h));
@@ -952,15 +953,16 @@ void PhysicsWorld::Impl::build_grid() {
         group_ext[g].y = std::max(group_ext[g].y, p.ey);
         const auto key = static_cast<std::uint32_t>(g * cells + std::size_t{cell_y(p.y)} * grid_w + cell_x(p.x));
         keys[p.k] = key;
-        ++cell_start[key + 1];
+        ++cell_start[key];
     }
-    for (std::size_t c = 0; c < slots_n; ++c) cell_start[c + 1] += cell_start[c];
+    // After the running sum cell_start[c] ends cell c; the fill runs backwards and moves each
+    // end down to its cell's start, keeping the k order within a cell.
+    std::uint32_t run = 0;
+    for (std::size_t c = 0; c < slots_n; ++c) cell_start[c] = run += cell_start[c];
+    cell_start[slots_n] = run;
     sorted.resize(n - large.size());
-    for (std::size_t k = 0; k < n; ++k)
-        if (keys[k] != kNone) sorted[cell_start[keys[k]]++] = proxies[k];
-    // The fill advanced each start to the next cell's; shift them back.
-    for (std::size_t c = slots_n; c > 0; --c) cell_start[c] = cell_start[c - 1];
-    cell_start[0] = 0;
+    for (std::size_t k = n; k-- > 0;)
+        if (keys[k] != kNone) sorted[--cell_start[keys[k]]] = proxies[k];
 }
 
 void PhysicsWorld::Impl::find_pairs(PhysicsStats& st) {
