@@ -713,7 +713,7 @@ struct PhysicsWorld::Impl {
         float lambda;
         std::uint32_t contact;
     };
-    std::vector<Row> rows, waved;
+    std::vector<Row> rows;
     std::vector<std::uint32_t> soa_idx;  // block_moves scratch: the waved rows as columns
     std::vector<float> soa;
     std::vector<std::uint32_t> wave_of_move, wave_start, row_wave;
@@ -1153,15 +1153,15 @@ void PhysicsWorld::Impl::block_moves() {
     wave_start.assign(std::size_t{waves} + 2, 0);
     for (const std::uint32_t wv : row_wave) ++wave_start[wv + 1];
     for (std::size_t i = 1; i < wave_start.size(); ++i) wave_start[i] += wave_start[i - 1];
-    waved.resize(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) waved[wave_start[row_wave[i]]++] = rows[i];
-    // The rows of a wave go four at a time through SSE arithmetic (the same operations in the
-    // same order per row, so the same results), the rest one by one.
-    const std::size_t nr = waved.size();
-    soa_idx.resize(2 * nr);
+    // The rows go into columns in wave order. The rows of a wave go four at a time through SSE
+    // arithmetic (the same operations in the same order per row, so the same results), the rest
+    // one by one.
+    const std::size_t nr = rows.size();
+    soa_idx.resize(3 * nr);
     soa.resize(6 * nr);
     std::uint32_t* const ia = soa_idx.data();
     std::uint32_t* const ib = ia + nr;
+    std::uint32_t* const ct = ib + nr;  // the row's contact
     float* const nx = soa.data();
     float* const ny = nx + nr;
     float* const gp = ny + nr;
@@ -1169,15 +1169,17 @@ void PhysicsWorld::Impl::block_moves() {
     float* const fa = lm + nr;
     float* const fb = fa + nr;
     for (std::size_t i = 0; i < nr; ++i) {
-        const Row& r = waved[i];
-        ia[i] = r.a;
-        ib[i] = r.b;
-        nx[i] = r.n.x;
-        ny[i] = r.n.y;
-        gp[i] = r.gap;
-        lm[i] = r.lambda;
-        fa[i] = r.fa;
-        fb[i] = r.fb;
+        const Row& r = rows[i];
+        const std::uint32_t at = wave_start[row_wave[i]]++;
+        ia[at] = r.a;
+        ib[at] = r.b;
+        ct[at] = r.contact;
+        nx[at] = r.n.x;
+        ny[at] = r.n.y;
+        gp[at] = r.gap;
+        lm[at] = r.lambda;
+        fa[at] = r.fa;
+        fb[at] = r.fb;
     }
     Vec2* const mv = moves.data();
     const auto one = [&](std::size_t i) {
@@ -1241,11 +1243,9 @@ void PhysicsWorld::Impl::block_moves() {
             for (; i < end; ++i) one(i);
         }
     }
-    for (std::size_t i = 0; i < nr; ++i) waved[i].lambda = lm[i];
-    rows.swap(waved);
     for (std::size_t m = 1; m < moves.size(); ++m) disp[move_slots[m]] = moves[m];
-    contact_push.reset(rows.size());
-    for (const Row& r : rows) contact_push.put(contacts[r.contact].key, r.lambda);
+    contact_push.reset(nr);
+    for (std::size_t i = 0; i < nr; ++i) contact_push.put(contacts[ct[i]].key, lm[i]);
 }
 
 void PhysicsWorld::Impl::separate() {
