@@ -664,7 +664,8 @@ struct PhysicsWorld::Impl {
     struct Disc {
         Vec2 center;
         float radius;
-        std::uint32_t body;  // body slot or kNone
+        std::uint32_t body;    // body slot or kNone
+        std::uint32_t serial;  // the collider's pair identity
         bool circle;
     };
     std::vector<Disc> discs;  // by k
@@ -767,7 +768,36 @@ struct PhysicsWorld::Impl {
     bool has_changed_components() const { return scene && scene->components_attached() != attached_at_step; }
     void build_receivers(std::uint32_t si, Node& n, Node* body_node);
     void notify(const Item& self, Node& other, Callback cb);
-    void test(const Proxy& a, const Proxy& b, PhysicsStats& st);
+    // A candidate pair, its boxes meeting: recorded as a near solid pair or a touching trigger pair.
+    void test(const Proxy& a, const Proxy& b, PhysicsStats& st) {
+        ++st.candidate_pairs;
+        if (!(a.flags & b.flags & kCircleFlag)) {
+            test_shapes(a, b, st);
+            return;
+        }
+        const float dx = b.x - a.x, dy = b.y - a.y, d2 = dx * dx + dy * dy;
+        if (!((a.flags | b.flags) & kTriggerFlag)) {
+            const float rs = a.ex + b.ex - kSpeculative;  // solid proxies are grown
+            if (d2 <= (rs + kSpeculative) * (rs + kSpeculative)) add_near(a, b, d2 <= rs * rs, st);
+            return;
+        }
+        // Take off the room a solid proxy carries for near contacts.
+        const float grown = ((a.flags & kTriggerFlag) ? 0 : 0.5f * kSpeculative) + ((b.flags & kTriggerFlag) ? 0 : 0.5f * kSpeculative);
+        const float rs = a.ex + b.ex - grown;
+        if (d2 <= rs * rs) add_trigger(a, b, st);
+    }
+    void test_shapes(const Proxy& a, const Proxy& b, PhysicsStats& st);
+    void add_near(const Proxy& a, const Proxy& b, bool touching, PhysicsStats& st) {
+        const bool live = touching && ((a.callbacks | b.callbacks) & kCollisionBit);
+        near_pairs.push_back({a.k, b.k | (touching ? kTouchBit : 0) | (live ? kLiveBit : 0)});  // order_solids splits them
+        if (touching) ++st.touching_pairs;
+    }
+    void add_trigger(const Proxy& a, const Proxy& b, PhysicsStats& st) {
+        ++st.touching_pairs;
+        const bool a_first = a.serial < b.serial;
+        trig_pairs.push_back({pair_key(a.serial, b.serial), a_first ? a.k : b.k, a_first ? b.k : a.k,
+                              static_cast<std::uint8_t>(a.callbacks | b.callbacks), EventKind::TriggerStay});
+    }
     void build_grid();
     void find_pairs(PhysicsStats& st);
     void order_solids();
@@ -835,41 +865,16 @@ void PhysicsWorld::Impl::notify(const Item& self, Node& other, Callback cb) {
     }
 }
 
-void PhysicsWorld::Impl::test(const Proxy& a, const Proxy& b, PhysicsStats& st) {
-    ++st.candidate_pairs;
+// Pairs where a side is not a circle (the circle pairs are tested inline, in test).
+void PhysicsWorld::Impl::test_shapes(const Proxy& a, const Proxy& b, PhysicsStats& st) {
     if (!((a.flags | b.flags) & kTriggerFlag)) {
-        bool touching, near;
-        if (a.flags & b.flags & kCircleFlag) {
-            const float dx = b.x - a.x, dy = b.y - a.y, rs = a.ex + b.ex - kSpeculative;  // proxies are grown
-            const float d2 = dx * dx + dy * dy;
-            touching = d2 <= rs * rs;
-            near = d2 <= (rs + kSpeculative) * (rs + kSpeculative);
-        } else {
-            Vec2 n;
-            float gap = 0;
-            near = solid_gap(shapes[a.k], {}, shapes[b.k], {}, kSpeculative, &n, &gap);
-            touching = near && shapes_overlap(shapes[a.k], shapes[b.k], nullptr, nullptr);
-        }
-        if (!near) return;
-        const bool live = touching && ((a.callbacks | b.callbacks) & kCollisionBit);
-        near_pairs.push_back({a.k, b.k | (touching ? kTouchBit : 0) | (live ? kLiveBit : 0)});  // order_solids splits them
-        if (touching) ++st.touching_pairs;
+        Vec2 n;
+        float gap = 0;
+        if (!solid_gap(shapes[a.k], {}, shapes[b.k], {}, kSpeculative, &n, &gap)) return;
+        add_near(a, b, shapes_overlap(shapes[a.k], shapes[b.k], nullptr, nullptr), st);
         return;
     }
-    bool hit;
-    if (a.flags & b.flags & kCircleFlag) {
-        // Take off the room a solid proxy carries for near contacts.
-        const float grown = ((a.flags & kTriggerFlag) ? 0 : 0.5f * kSpeculative) + ((b.flags & kTriggerFlag) ? 0 : 0.5f * kSpeculative);
-        const float dx = b.x - a.x, dy = b.y - a.y, rs = a.ex + b.ex - grown;
-        hit = dx * dx + dy * dy <= rs * rs;
-    } else {
-        hit = shapes_overlap(shapes[a.k], shapes[b.k], nullptr, nullptr);
-    }
-    if (!hit) return;
-    ++st.touching_pairs;
-    const bool a_first = a.serial < b.serial;
-    trig_pairs.push_back({pair_key(a.serial, b.serial), a_first ? a.k : b.k, a_first ? b.k : a.k,
-                          static_cast<std::uint8_t>(a.callbacks | b.callbacks), EventKind::TriggerStay});
+    if (shapes_overlap(shapes[a.k], shapes[b.k], nullptr, nullptr)) add_trigger(a, b, st);
 }
 
 void PhysicsWorld::Impl::build_grid() {
@@ -1300,15 +1305,22 @@ void PhysicsWorld::Impl::separate() {
     // Contacts for the next step, where the bodies now stand.
     next_contacts.clear();
     for (const Pair& p : near_pairs) {
-        const std::uint32_t ba = proxies[p.a].body, bb = proxies[p.b].body;
+        const Disc& ca = discs[p.a];
+        const Disc& cb = discs[p.b];
+        const std::uint32_t ba = ca.body, bb = cb.body;
         const bool ma = ba != kNone && inv_mass[ba] > 0, mb = bb != kNone && inv_mass[bb] > 0;
         if (!ma && !mb) continue;
+        const Vec2 da = ba == kNone ? Vec2{} : disp[ba], db = bb == kNone ? Vec2{} : disp[bb];
         Vec2 n;
         float gap;
-        if (!solid_gap(shapes[p.a], ba == kNone ? Vec2{} : disp[ba], shapes[p.b], bb == kNone ? Vec2{} : disp[bb],
-                       kSpeculative, &n, &gap))
+        if (ca.circle & cb.circle) {  // solid_gap's circle case, inline
+            float depth;
+            if (!circle_circle(ca.center + da, ca.radius + kSpeculative, cb.center + db, cb.radius, &n, &depth)) continue;
+            gap = kSpeculative - depth;
+        } else if (!solid_gap(shapes[p.a], da, shapes[p.b], db, kSpeculative, &n, &gap)) {
             continue;
-        const std::uint64_t key = pair_key(items[p.a].serial, items[p.b].serial);
+        }
+        const std::uint64_t key = pair_key(ca.serial, cb.serial);
         next_contacts.push_back({key, ba == kNone ? nullptr : bodies[ba].b, bb == kNone ? nullptr : bodies[bb].b, ba, bb,
                                  n, gap, contact_push.get(key)});
     }
@@ -1586,7 +1598,7 @@ void PhysicsWorld::step(float dt) {
         p.serial = slot.serial;
         p.callbacks = callbacks;
         w.items[k] = {si, slot.serial, slot.gen, callbacks, &n, bn};
-        w.discs[k] = {s.center, s.radius, body_slot, s.type == ShapeType::Circle};
+        w.discs[k] = {s.center, s.radius, body_slot, slot.serial, s.type == ShapeType::Circle};
         ++k;
     }
     w.proxies.resize(k);
