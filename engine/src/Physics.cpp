@@ -1527,6 +1527,7 @@ void PhysicsWorld::step(float dt) {
     std::uint32_t k = 0;
     last_parent = nullptr;
     Affine parent_map;
+    bool parent_identity = false;  // layer nodes at the origin, unturned and unscaled: most parents
     const bool components_changed = !w.scene || w.scene->components_attached() != w.attached_at_step;
     for (std::uint32_t si = 0; si < nslots; ++si) {
         if (si + 2 * kAhead < nslots) prefetch(w.slots[si + 2 * kAhead].c);
@@ -1549,13 +1550,15 @@ void PhysicsWorld::step(float dt) {
             if (p != last_parent) {
                 last_parent = p;
                 parent_map = w.transforms.world(*p);
+                parent_identity = parent_map.a == 1 && parent_map.b == 0 && parent_map.c == 0 && parent_map.d == 1 &&
+                                  parent_map.t.x == 0 && parent_map.t.y == 0;
             }
-            m = compose(parent_map, m);
+            if (!parent_identity) m = compose(parent_map, m);
         }
         Collider::WorldShape& s = w.shapes[k];
         if (c->shape == ShapeType::Circle) {  // most colliders: make_shape's circle, inline
             s.type = ShapeType::Circle;
-            s.center = c->offset == Vec2{} ? m.t : m.apply(c->offset);
+            s.center = c->offset.x == 0 && c->offset.y == 0 ? m.t : m.apply(c->offset);
             s.radius = std::fabs(c->radius) * std::max(col_len(m.a, m.b), col_len(m.c, m.d));
             s.axis_x = {1, 0};
             s.axis_y = {0, 1};
