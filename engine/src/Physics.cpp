@@ -1690,7 +1690,8 @@ void PhysicsWorld::dispatch_contacts() {
             if (w.items[b].serial < w.items[a].serial) std::swap(a, b);  // earlier collider first
             kind = Impl::EventKind::CollisionStay;
         }
-        const Impl::Item ia = w.items[a], ib = w.items[b];
+        const Impl::Item& ia = w.items[a];  // the items stay as they are until the next step
+        const Impl::Item& ib = w.items[b];
         // Slot generations only move when a collider is removed.
         if (w.removals != removals_at_step &&
             (w.slots[ia.slot].gen != ia.gen || w.slots[ib.slot].gen != ib.gen))
