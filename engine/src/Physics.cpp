@@ -840,7 +840,7 @@ void PhysicsWorld::Impl::notify(const Item& self, Node& other, Callback cb) {
     const std::uint8_t bit = cb == Callback::Enter ? kEnterBit : cb == Callback::Stay ? kStayBit : kCollisionBit;
     const std::uint32_t n = rc.n;
     Receiver list[Receivers::kInline];  // a handler may register colliders, moving the table
-    std::copy(rc.r, rc.r + n, list);
+    std::memcpy(list, rc.r, sizeof list);  // all of them: a fixed size copies inline
     for (std::uint32_t i = 0; i < n; ++i) {
         if (!(list[i].mask & bit)) continue;
         invoke(list[i].c, other, cb);
