@@ -333,6 +333,13 @@ inline bool circle_box(const Collider::WorldShape& c, const Collider::WorldShape
     return true;
 }
 
+// Small helpers that must not stay calls in the per-event loop.
+#if defined(__GNUC__) || defined(__clang__)
+#define PHYSICS_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define PHYSICS_ALWAYS_INLINE
+#endif
+
 // The step walks thousands of nodes and components scattered over the heap; asking for them a
 // few entries ahead overlaps the cache misses instead of taking them one after another.
 constexpr std::size_t kAhead = 8;
@@ -1698,7 +1705,7 @@ void PhysicsWorld::dispatch_contacts() {
             return;
         // Sides without a receiver for the callback (most colliders) are skipped; once components
         // were added, every side is delivered by walking its nodes.
-        const auto deliver = [&](const Impl::Item& self, Node& other, Callback cb, std::uint8_t bit) {
+        const auto deliver = [&](const Impl::Item& self, Node& other, Callback cb, std::uint8_t bit) PHYSICS_ALWAYS_INLINE {
             if ((self.callbacks & bit) || w.has_changed_components()) w.notify(self, other, cb);
         };
         switch (kind) {
