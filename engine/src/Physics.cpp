@@ -702,7 +702,7 @@ struct PhysicsWorld::Impl {
         std::uint32_t a, b;
     };
     std::vector<Ordered> ordered, ordered_tmp;
-    std::vector<std::uint32_t> ordered_start;
+    std::vector<std::uint32_t> ordered_start, by_a;
     std::vector<TrigPair> trig_pairs;
     std::vector<Pair> solid_pairs;              // touching ones
     std::vector<Pair> near_pairs;               // solids within kSpeculative, touching or not
@@ -1077,10 +1077,15 @@ void PhysicsWorld::Impl::order_solids() {
         ordered[i++] = {std::uint64_t{c} << 16 | std::uint64_t{group_k[p.a]} << 8 | group_k[p.b], p.a, p.b | marks};
         ++ordered_start[c + 1];
     }
-    // By cell (a counting sort), then each cell's handful of pairs by groups and k.
-    std::uint32_t run = 0;
-    for (std::size_t c = 1; c <= cells; ++c) ordered_start[c] = run += ordered_start[c];
-    for (const Ordered& o : ordered) ordered_tmp[ordered_start[o.key >> 16]++] = o;
+    // By a first, then (stably) by cell: what is left out of order is a few pairs per cell.
+    by_a.assign(proxies.size() + 1, 0);
+    for (const Ordered& o : ordered) ++by_a[o.a + 1];
+    for (std::size_t k = 0; k < proxies.size(); ++k) by_a[k + 1] += by_a[k];
+    for (const Ordered& o : ordered) ordered_tmp[by_a[o.a]++] = o;
+    for (std::size_t c = 0; c < cells; ++c) ordered_start[c + 1] += ordered_start[c];
+    for (const Ordered& o : ordered_tmp) ordered[ordered_start[o.key >> 16]++] = o;
+    ordered.swap(ordered_tmp);
+    // By cell now; within a cell (a handful of pairs) by groups and k.
     const auto before = [](const Ordered& x, const Ordered& y) {
         if (x.key != y.key) return x.key < y.key;
         return x.a != y.a ? x.a < y.a : (x.b & ~kMarks) < (y.b & ~kMarks);
