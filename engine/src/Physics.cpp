@@ -692,8 +692,6 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> keys;            // by k: group * cells + cell, kNone for large ones
     std::vector<std::uint32_t> cell_start;      // by group * cells + cell, one past the end last
     std::vector<Proxy> sorted;                  // grid colliders in cell order
-    // The boxes of `sorted` as columns (x, y, ex, ey, then the body slots' bits), for the scan.
-    std::vector<float> sorted_box;
     std::vector<std::uint32_t> hits;            // find_pairs scratch: entries one collider meets
     std::vector<std::uint32_t> large;           // k of colliders kept out of the grid
     // By k: the cell of the box's lower corner (y << 16 | x) and the group, for order_solids.
@@ -974,21 +972,9 @@ void PhysicsWorld::Impl::build_grid() {
     std::uint32_t run = 0;
     for (std::size_t c = 0; c < slots_n; ++c) cell_start[c] = run += cell_start[c];
     cell_start[slots_n] = run;
-    const std::size_t ns = n - large.size();
-    sorted.resize(ns);
-    sorted_box.resize(5 * ns);
-    float* const bx = sorted_box.data();
-    for (std::size_t k = n; k-- > 0;) {
-        if (keys[k] == kNone) continue;
-        const std::uint32_t at = --cell_start[keys[k]];
-        const Proxy& p = proxies[k];
-        sorted[at] = p;
-        bx[at] = p.x;
-        bx[ns + at] = p.y;
-        bx[2 * ns + at] = p.ex;
-        bx[3 * ns + at] = p.ey;
-        bx[4 * ns + at] = std::bit_cast<float>(p.body);
-    }
+    sorted.resize(n - large.size());
+    for (std::size_t k = n; k-- > 0;)
+        if (keys[k] != kNone) sorted[--cell_start[keys[k]]] = proxies[k];
 }
 
 void PhysicsWorld::Impl::find_pairs(PhysicsStats& st) {
@@ -998,35 +984,7 @@ void PhysicsWorld::Impl::find_pairs(PhysicsStats& st) {
     std::uint32_t* const hits0 = hits.data();
     // Entries of [j, je) whose boxes meet a's box, gathered without a branch per entry: whether a
     // candidate passes is a coin toss that a branch would keep mispredicting.
-    const std::size_t ns = sorted.size();
-    const float* const gx = sorted_box.data();
-    const float* const gy = gx + ns;
-    const float* const gex = gy + ns;
-    const float* const gey = gex + ns;
-    const float* const gbody = gey + ns;
     const auto gather = [&](const Proxy& a, std::uint32_t j, std::uint32_t je, std::uint32_t* out) {
-#if defined(__SSE2__)
-        // Four entries at a time from the columns: the same tests, lane by lane, the same order.
-        const __m128 ax = _mm_set1_ps(a.x), ay = _mm_set1_ps(a.y), aex = _mm_set1_ps(a.ex), aey = _mm_set1_ps(a.ey);
-        const __m128i abody = _mm_set1_epi32(static_cast<int>(a.body));
-        const __m128 abs_mask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-        for (; j + 4 <= je; j += 4) {
-            const __m128 dx = _mm_and_ps(_mm_sub_ps(ax, _mm_loadu_ps(gx + j)), abs_mask);
-            const __m128 dy = _mm_and_ps(_mm_sub_ps(ay, _mm_loadu_ps(gy + j)), abs_mask);
-            const __m128 meet = _mm_and_ps(_mm_cmple_ps(dx, _mm_add_ps(aex, _mm_loadu_ps(gex + j))),
-                                           _mm_cmple_ps(dy, _mm_add_ps(aey, _mm_loadu_ps(gey + j))));
-            const __m128i same = _mm_cmpeq_epi32(abody, _mm_castps_si128(_mm_loadu_ps(gbody + j)));
-            const int m = _mm_movemask_ps(_mm_andnot_ps(_mm_castsi128_ps(same), meet));
-            out[0] = j;
-            out += m & 1;
-            out[0] = j + 1;
-            out += (m >> 1) & 1;
-            out[0] = j + 2;
-            out += (m >> 2) & 1;
-            out[0] = j + 3;
-            out += (m >> 3) & 1;
-        }
-#endif
         for (; j < je; ++j) {
             const Proxy& b = sorted[j];
             *out = j;
