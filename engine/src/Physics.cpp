@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -59,19 +60,27 @@ Affine world_affine(const Node& n) {
 
 inline float col_len(float x, float y) { return std::sqrt(x * x + y * y); }
 
+// A circle collider's world shape (most colliders are circles: the step calls this in place).
+inline void make_circle_shape(const Collider& c, const Affine& m, Collider::WorldShape& s) {
+    s.type = ShapeType::Circle;
+    s.center = c.offset.x == 0 && c.offset.y == 0 ? m.t : m.apply(c.offset);
+    s.radius = std::fabs(c.radius) * std::max(col_len(m.a, m.b), col_len(m.c, m.d));
+    s.axis_x = {1, 0};
+    s.axis_y = {0, 1};
+    s.half = {s.radius, s.radius};
+    s.aabb_min = {s.center.x - s.radius, s.center.y - s.radius};
+    s.aabb_max = {s.center.x + s.radius, s.center.y + s.radius};
+}
+
 Collider::WorldShape make_shape(const Collider& c, const Affine& m) {
     Collider::WorldShape s;
+    if (c.shape == ShapeType::Circle) {
+        make_circle_shape(c, m, s);
+        return s;
+    }
     s.type = c.shape;
     s.center = c.offset == Vec2{} ? m.t : m.apply(c.offset);
     const float sx = col_len(m.a, m.b), sy = col_len(m.c, m.d);
-    if (c.shape == ShapeType::Circle) {
-        s.radius = std::fabs(c.radius) * std::max(sx, sy);
-        s.half = {s.radius, s.radius};
-        const Vec2 e{s.radius, s.radius};
-        s.aabb_min = s.center - e;
-        s.aabb_max = s.center + e;
-        return s;
-    }
     Vec2 ax = sx > 1e-12f ? Vec2{m.a / sx, m.b / sx} : Vec2{1, 0};
     Vec2 ay{-ax.y, ax.x};
     const float w = std::fabs(c.size.x) * sx, h = std::fabs(c.size.y) * sy;
@@ -469,16 +478,20 @@ constexpr std::uint8_t kTriggerFlag = 1, kCircleFlag = 2, kLargeFlag = 4;
 // push holding a crowd together survives a step in which two bodies end a hair apart.
 constexpr float kSpeculative = 0.05f;
 
+// solid_gap for two circles.
+inline bool circles_gap(Vec2 ca, float ra, Vec2 cb, float rb, float margin, Vec2* n, float* gap) {
+    float depth;
+    if (!circle_circle(ca, ra + margin, cb, rb, n, &depth)) return false;
+    *gap = margin - depth;
+    return true;
+}
+
 // Signed gap between two solid shapes (negative: overlap) and the normal from a to b, when the
 // gap is at most `margin`; boxes against boxes only report actual overlap.
 bool solid_gap(const Collider::WorldShape& a, Vec2 da, const Collider::WorldShape& b, Vec2 db, float margin, Vec2* n,
                float* gap) {
-    if (a.type == ShapeType::Circle && b.type == ShapeType::Circle) {
-        float depth;
-        if (!circle_circle(a.center + da, a.radius + margin, b.center + db, b.radius, n, &depth)) return false;
-        *gap = margin - depth;
-        return true;
-    }
+    if (a.type == ShapeType::Circle && b.type == ShapeType::Circle)
+        return circles_gap(a.center + da, a.radius, b.center + db, b.radius, margin, n, gap);
     Collider::WorldShape ma = a, mb = b;
     ma.center += da;
     mb.center += db;
@@ -796,7 +809,8 @@ struct PhysicsWorld::Impl {
     void test_shapes(const Proxy& a, const Proxy& b, PhysicsStats& st);
     void add_near(const Proxy& a, const Proxy& b, bool touching, PhysicsStats& st) {
         const bool live = touching && ((a.callbacks | b.callbacks) & kCollisionBit);
-        near_pairs.push_back({a.k, b.k | (touching ? kTouchBit : 0) | (live ? kLiveBit : 0)});  // order_solids splits them
+        // order_solids splits them by the marks
+        near_pairs.push_back({a.k, b.k | (touching ? kTouchBit : 0) | (live ? kLiveBit : 0)});
         if (touching) ++st.touching_pairs;
     }
     void add_trigger(const Proxy& a, const Proxy& b, PhysicsStats& st) {
@@ -1320,13 +1334,10 @@ void PhysicsWorld::Impl::separate() {
         const Vec2 da = ba == kNone ? Vec2{} : disp[ba], db = bb == kNone ? Vec2{} : disp[bb];
         Vec2 n;
         float gap;
-        if (ca.circle & cb.circle) {  // solid_gap's circle case, inline
-            float depth;
-            if (!circle_circle(ca.center + da, ca.radius + kSpeculative, cb.center + db, cb.radius, &n, &depth)) continue;
-            gap = kSpeculative - depth;
-        } else if (!solid_gap(shapes[p.a], da, shapes[p.b], db, kSpeculative, &n, &gap)) {
-            continue;
-        }
+        const bool near = (ca.circle & cb.circle)  // most pairs: from the packed discs
+                              ? circles_gap(ca.center + da, ca.radius, cb.center + db, cb.radius, kSpeculative, &n, &gap)
+                              : solid_gap(shapes[p.a], da, shapes[p.b], db, kSpeculative, &n, &gap);
+        if (!near) continue;
         const std::uint64_t key = pair_key(ca.serial, cb.serial);
         next_contacts.push_back({key, ba == kNone ? nullptr : bodies[ba].b, bb == kNone ? nullptr : bodies[bb].b, ba, bb,
                                  n, gap, contact_push.get(key)});
@@ -1503,7 +1514,7 @@ void PhysicsWorld::step(float dt) {
         w.disp[bi] = move;
     }
     w.block_moves();
-    // Moves the body's node by its displacement (in world space) and clears it.
+    // Moves the body's node by its displacement (given in world space).
     const auto move_node = [&](std::size_t bi) {
         const Vec2 d = w.disp[bi];
         const auto& bs = w.bodies[bi];
@@ -1557,24 +1568,14 @@ void PhysicsWorld::step(float dt) {
             if (p != last_parent) {
                 last_parent = p;
                 parent_map = w.transforms.world(*p);
-                parent_identity = parent_map.a == 1 && parent_map.b == 0 && parent_map.c == 0 && parent_map.d == 1 &&
-                                  parent_map.t.x == 0 && parent_map.t.y == 0;
+                const Affine& pm = parent_map;
+                parent_identity = pm.a == 1 && pm.b == 0 && pm.c == 0 && pm.d == 1 && pm.t.x == 0 && pm.t.y == 0;
             }
             if (!parent_identity) m = compose(parent_map, m);
         }
         Collider::WorldShape& s = w.shapes[k];
-        if (c->shape == ShapeType::Circle) {  // most colliders: make_shape's circle, inline
-            s.type = ShapeType::Circle;
-            s.center = c->offset.x == 0 && c->offset.y == 0 ? m.t : m.apply(c->offset);
-            s.radius = std::fabs(c->radius) * std::max(col_len(m.a, m.b), col_len(m.c, m.d));
-            s.axis_x = {1, 0};
-            s.axis_y = {0, 1};
-            s.half = {s.radius, s.radius};
-            s.aabb_min = {s.center.x - s.radius, s.center.y - s.radius};
-            s.aabb_max = {s.center.x + s.radius, s.center.y + s.radius};
-        } else {
-            s = make_shape(*c, m);
-        }
+        if (c->shape == ShapeType::Circle) make_circle_shape(*c, m, s);
+        else s = make_shape(*c, m);
 
         const std::uint32_t body_slot = slot.body_slot;
         Node* const bn = slot.body_node == &n ? nullptr : slot.body_node;
@@ -1650,9 +1651,9 @@ void PhysicsWorld::step(float dt) {
     // 5. Events. A trigger pair began if its key was not touching last step.
     w.cur_keys.reset(w.trig_pairs.size());
     w.live_events.clear();
-    const auto trig_count = static_cast<std::uint32_t>(w.trig_pairs.size());
-    for (std::uint32_t i = 0; i < trig_count; ++i) {
-        if (i + kAhead < trig_count) {
+    const auto trig_n = static_cast<std::uint32_t>(w.trig_pairs.size());
+    for (std::uint32_t i = 0; i < trig_n; ++i) {
+        if (i + kAhead < trig_n) {
             const std::uint64_t later = w.trig_pairs[i + kAhead].key;
             w.prev_keys.prefetch_slot(later);
             w.cur_keys.prefetch_slot(later);
@@ -1665,7 +1666,6 @@ void PhysicsWorld::step(float dt) {
         if (tp.callbacks & (began ? kEnterBit | kStayBit : kStayBit)) w.live_events.push_back(i);
     }
     std::swap(w.prev_keys, w.cur_keys);
-    const auto trig_n = static_cast<std::uint32_t>(w.trig_pairs.size());
     for (const std::uint32_t i : w.live_solids) w.live_events.push_back(trig_n + i);
     w.events_pending = true;
     stats_.trigger_pairs = w.trig_pairs.size();
@@ -1682,21 +1682,16 @@ void PhysicsWorld::dispatch_contacts() {
     auto clock = StepClock::now();
     const std::uint64_t removals_at_step = w.removals_at_step;
     const auto trig_n = static_cast<std::uint32_t>(w.trig_pairs.size());
+    // The two sides (k indices) of event e: a trigger pair's, or after them a solid pair's.
+    const auto sides = [&](std::uint32_t e) {
+        if (e < trig_n) return std::pair{w.trig_pairs[e].a, w.trig_pairs[e].b};
+        return std::pair{w.solid_pairs[e - trig_n].a, w.solid_pairs[e - trig_n].b};
+    };
     const auto event = [&](std::uint32_t e) {
-        std::uint32_t a, b;
-        Impl::EventKind kind;
-        if (e < trig_n) {
-            const auto& tp = w.trig_pairs[e];
-            a = tp.a;
-            b = tp.b;
-            kind = tp.kind;
-        } else {
-            const Impl::Pair& sp = w.solid_pairs[e - trig_n];
-            a = sp.a;
-            b = sp.b;
-            if (w.items[b].serial < w.items[a].serial) std::swap(a, b);  // earlier collider first
-            kind = Impl::EventKind::CollisionStay;
-        }
+        auto [a, b] = sides(e);
+        Impl::EventKind kind = Impl::EventKind::CollisionStay;
+        if (e < trig_n) kind = w.trig_pairs[e].kind;
+        else if (w.items[b].serial < w.items[a].serial) std::swap(a, b);  // earlier collider first
         const Impl::Item& ia = w.items[a];  // the items stay as they are until the next step
         const Impl::Item& ib = w.items[b];
         // Slot generations only move when a collider is removed.
@@ -1705,7 +1700,8 @@ void PhysicsWorld::dispatch_contacts() {
             return;
         // Sides without a receiver for the callback (most colliders) are skipped; once components
         // were added, every side is delivered by walking its nodes.
-        const auto deliver = [&](const Impl::Item& self, Node& other, Callback cb, std::uint8_t bit) PHYSICS_ALWAYS_INLINE {
+        const auto deliver = [&](const Impl::Item& self, Node& other, Callback cb,
+                                 std::uint8_t bit) PHYSICS_ALWAYS_INLINE {
             if ((self.callbacks & bit) || w.has_changed_components()) w.notify(self, other, cb);
         };
         switch (kind) {
@@ -1731,17 +1727,13 @@ void PhysicsWorld::dispatch_contacts() {
         from = total;
         const std::size_t live_n = w.live_events.size();
         for (std::size_t i = 0; i < live_n; ++i) {
-            if (i + kAhead < live_n) {  // the two sides' records and receiver lists of a later event
-                const std::uint32_t later = w.live_events[i + kAhead];
-                const std::uint32_t a = later < trig_n ? w.trig_pairs[later].a : w.solid_pairs[later - trig_n].a;
-                const std::uint32_t b = later < trig_n ? w.trig_pairs[later].b : w.solid_pairs[later - trig_n].b;
+            if (i + kAhead < live_n) {  // the two sides' records and receiver lists of later events
+                const auto [a, b] = sides(w.live_events[i + kAhead]);
                 prefetch(&w.items[a]);
                 prefetch(&w.items[b]);
             }
             if (i + kAhead / 2 < live_n) {
-                const std::uint32_t later = w.live_events[i + kAhead / 2];
-                const std::uint32_t a = later < trig_n ? w.trig_pairs[later].a : w.solid_pairs[later - trig_n].a;
-                const std::uint32_t b = later < trig_n ? w.trig_pairs[later].b : w.solid_pairs[later - trig_n].b;
+                const auto [a, b] = sides(w.live_events[i + kAhead / 2]);
                 prefetch(&w.receivers[w.items[a].slot]);
                 prefetch(&w.receivers[w.items[b].slot]);
             }

@@ -9,11 +9,11 @@
 //   }
 #include <coroutine>
 #include <cstddef>
-#include <memory>
-#include <vector>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace engine {
 

@@ -8,8 +8,7 @@ namespace engine_sdl {
 
 namespace {
 constexpr int kPad = 2;  // transparent texels around each region so filtering never bleeds
-/// What 16-bit indices reach.
-// Vertices handed to SDL in one call at most, which bounds the buffers.
+/// Vertices handed to SDL in one call at most, which bounds the buffer.
 constexpr std::size_t kMaxVertices = 3 * 65536;
 /// How far inside the viewport quads are cut, in pixels.
 constexpr float kCutInset = 1.0f / 64;
@@ -273,7 +272,8 @@ void QuadBatch::cut_quad(const SDL_FPoint in[4], const float u[4], const float v
     SDL_Vertex* dst = vertices_.data() + vertex_count_;
     const auto vertex = [&](int k) {
         const P& p = buf[cur][k];
-        return SDL_Vertex{snap_ ? SDL_FPoint{std::round(p.x), std::round(p.y)} : SDL_FPoint{p.x, p.y}, color, {p.u, p.v}};
+        const SDL_FPoint at = snap_ ? SDL_FPoint{std::round(p.x), std::round(p.y)} : SDL_FPoint{p.x, p.y};
+        return SDL_Vertex{at, color, {p.u, p.v}};
     };
     const SDL_Vertex first = vertex(0);
     for (int k = 1; k + 1 < n; ++k) {  // the fan around vertex 0, as triangles

@@ -135,8 +135,8 @@ SdlBackend::SdlBackend(const engine::BackendOptions& o) : headless_(o.headless),
         for (const char* want : {"opengles2", "opengl"}) {
             for (int i = 0; i < SDL_GetNumRenderDrivers() && !renderer_; ++i) {
                 SDL_RendererInfo info;
-                if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == want)
-                    renderer_ = SDL_CreateRenderer(window_, i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+                if (SDL_GetRenderDriverInfo(i, &info) != 0 || std::string(info.name) != want) continue;
+                renderer_ = SDL_CreateRenderer(window_, i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
             }
         }
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
