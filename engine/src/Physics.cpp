@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -60,11 +61,17 @@ Affine world_affine(const Node& n) {
 
 inline float col_len(float x, float y) { return std::sqrt(x * x + y * y); }
 
-// A circle collider's world shape (most colliders are circles: the step calls this in place).
-inline void make_circle_shape(const Collider& c, const Affine& m, Collider::WorldShape& s) {
+// A circle collider's world centre and radius (most colliders are circles: the step works out
+// these two in place and keeps no other shape for them).
+inline void circle_of(const Collider& c, const Affine& m, Vec2& center, float& radius) {
+    center = c.offset.x == 0 && c.offset.y == 0 ? m.t : m.apply(c.offset);
+    radius = std::fabs(c.radius) * std::max(col_len(m.a, m.b), col_len(m.c, m.d));
+}
+
+inline void make_circle_shape(Vec2 center, float radius, Collider::WorldShape& s) {
     s.type = ShapeType::Circle;
-    s.center = c.offset.x == 0 && c.offset.y == 0 ? m.t : m.apply(c.offset);
-    s.radius = std::fabs(c.radius) * std::max(col_len(m.a, m.b), col_len(m.c, m.d));
+    s.center = center;
+    s.radius = radius;
     s.axis_x = {1, 0};
     s.axis_y = {0, 1};
     s.half = {s.radius, s.radius};
@@ -75,7 +82,10 @@ inline void make_circle_shape(const Collider& c, const Affine& m, Collider::Worl
 Collider::WorldShape make_shape(const Collider& c, const Affine& m) {
     Collider::WorldShape s;
     if (c.shape == ShapeType::Circle) {
-        make_circle_shape(c, m, s);
+        Vec2 center;
+        float radius;
+        circle_of(c, m, center, radius);
+        make_circle_shape(center, radius, s);
         return s;
     }
     s.type = c.shape;
@@ -421,6 +431,10 @@ public:
         while (table_[i].key != 0 && table_[i].key != k) i = (i + 1) & mask_;
         table_[i] = {k, v};
     }
+    /// Asks for the cache line a later put or get of `k` starts at.
+    void prefetch_slot(std::uint64_t k) const {
+        if (!table_.empty()) prefetch(&table_[slot(k)]);
+    }
     float get(std::uint64_t k) const {
         if (table_.empty()) return 0;
         for (std::size_t i = slot(k); table_[i].key != 0; i = (i + 1) & mask_)
@@ -589,6 +603,7 @@ struct PhysicsWorld::Impl {
         Node* body_node = nullptr;
         // What the receiver list was built from (kNone: to be built), and its callbacks.
         std::uint32_t seen_components = kNone, seen_body_components = 0;
+        bool seen_trigger = false;   // a trigger never takes collision stay
         std::uint8_t callbacks = 0;  // the masks of the receivers together (all when walking)
     };
     // The components that take a collider's callbacks: those of its node, then those of its
@@ -671,6 +686,14 @@ struct PhysicsWorld::Impl {
     // By body slot, per step, in arrays of their own: the passes over contacts read them at
     // random, and small entries keep that in the cache.
     std::vector<Vec2> disp;        // this step's displacement
+    std::vector<Vec2> blocked;     // the move left after blocking, not yet written to the node
+    // Nodes that carry a registered body, with how many: a body below another one moves with it.
+    std::unordered_map<const Node*, std::uint32_t> body_nodes;
+    bool body_above(const Node* p) const {
+        for (; p; p = p->parent())
+            if (body_nodes.count(p)) return true;
+        return false;
+    }
     std::vector<float> inv_mass;   // 0: not moved by contacts (or not moving at all)
     std::vector<Affine> parent_invs;  // maps from world displacements to local ones, per parent
     std::vector<std::uint32_t> free_bodies;
@@ -679,7 +702,7 @@ struct PhysicsWorld::Impl {
     // Step scratch, kept between steps so that steady state allocates nothing.
     std::vector<Proxy> proxies;  // by k
     std::vector<Item> items;     // by k
-    std::vector<Collider::WorldShape> shapes;
+    std::vector<Collider::WorldShape> shapes;  // by k, written for the colliders that are not circles
     // What separation reads of a shape, packed: most solid pairs are two circles.
     struct Disc {
         Vec2 center;
@@ -697,13 +720,22 @@ struct PhysicsWorld::Impl {
     std::size_t cells = 1;
     float origin_x = 0, origin_y = 0;
     float last_x = 0, last_y = 0;  // grid_w - 1 and grid_h - 1
+    // A group's own cells: the grid's, or halves of them for a crowd of small colliders (shots),
+    // whose whole cells would hold many more entries than a look-up meets.
+    struct GroupGrid {
+        std::uint32_t off = 0, end = 0;  // its run of cell_start
+        std::uint32_t w = 1;             // columns
+        float inv = 1;                   // cells per world unit
+        float last_x = 0, last_y = 0;
+    };
     std::uint32_t groups = 1;                   // distinct layers present this step
     std::uint8_t group_of[kMaxLayers] = {};     // layer -> group
     std::uint8_t layer_of_group[kMaxLayers] = {};
     std::uint32_t group_mask[kMaxLayers] = {};  // group -> groups it pairs with
     Vec2 group_ext[kMaxLayers] = {};            // largest half extents of the group's grid colliders
-    std::vector<std::uint32_t> keys;            // by k: group * cells + cell, kNone for large ones
-    std::vector<std::uint32_t> cell_start;      // by group * cells + cell, one past the end last
+    GroupGrid group_grid[kMaxLayers];
+    std::vector<std::uint32_t> keys;            // by k: the cell's index in cell_start, kNone for large ones
+    std::vector<std::uint32_t> cell_start;      // the groups' cells one after another, one past the end last
     std::vector<Proxy> sorted;                  // grid colliders in cell order
     std::vector<std::uint32_t> hits;            // find_pairs scratch: entries one collider meets
     std::vector<std::uint32_t> large;           // k of colliders kept out of the grid
@@ -753,11 +785,22 @@ struct PhysicsWorld::Impl {
             if (b == kNone) continue;
             const Vec2 d = disp[b];
             if (d.x == 0 && d.y == 0) continue;
+            if (discs[k].circle) {
+                discs[k].center += d;
+                continue;
+            }
             auto& s = shapes[k];
             s.center += d;
             s.aabb_min += d;
             s.aabb_max += d;
         }
+    }
+    // The world shape of collider k (a circle's is made from its disc).
+    Collider::WorldShape shape(std::uint32_t k) const {
+        if (!discs[k].circle) return shapes[k];
+        Collider::WorldShape s;
+        make_circle_shape(discs[k].center, discs[k].radius, s);
+        return s;
     }
 
     Impl() { std::fill(std::begin(layer_mask), std::end(layer_mask), 0xffffffffu); }
@@ -775,12 +818,26 @@ struct PhysicsWorld::Impl {
         f = f < last_y ? f : last_y;
         return static_cast<std::uint32_t>(f);
     }
+    // The same in a group's cells.
+    std::uint32_t cell_x(const GroupGrid& gg, float v) const {
+        float f = (v - origin_x) * gg.inv;
+        f = f > 0 ? f : 0;
+        f = f < gg.last_x ? f : gg.last_x;
+        return static_cast<std::uint32_t>(f);
+    }
+    std::uint32_t cell_y(const GroupGrid& gg, float v) const {
+        float f = (v - origin_y) * gg.inv;
+        f = f > 0 ? f : 0;
+        f = f < gg.last_y ? f : gg.last_y;
+        return static_cast<std::uint32_t>(f);
+    }
     // Calls f(entry) for the grid colliders of group g whose centre cell lies in the box's cells.
     template <class F>
     void scan(std::uint32_t g, float x0, float y0, float x1, float y1, F&& f) const {
-        const std::uint32_t cx0 = cell_x(x0), cx1 = cell_x(x1), cy0 = cell_y(y0), cy1 = cell_y(y1);
+        const GroupGrid& gg = group_grid[g];
+        const std::uint32_t cx0 = cell_x(gg, x0), cx1 = cell_x(gg, x1), cy0 = cell_y(gg, y0), cy1 = cell_y(gg, y1);
         for (std::uint32_t cy = cy0; cy <= cy1; ++cy) {
-            const std::size_t row = g * cells + std::size_t{cy} * grid_w;
+            const std::size_t row = gg.off + std::size_t{cy} * gg.w;
             const std::uint32_t je = cell_start[row + cx1 + 1];
             for (std::uint32_t j = cell_start[row + cx0]; j < je; ++j) f(sorted[j]);
         }
@@ -831,12 +888,14 @@ void PhysicsWorld::Impl::build_receivers(std::uint32_t si, Node& n, Node* body_n
     Receivers& rc = receivers[si];
     slot.seen_components = static_cast<std::uint32_t>(n.components().size());
     slot.seen_body_components = body_node ? static_cast<std::uint32_t>(body_node->components().size()) : 0;
+    slot.seen_trigger = slot.c->is_trigger;
+    const std::uint8_t takes = slot.seen_trigger ? kEnterBit | kStayBit : kAllCallbacks;
     rc.n = 0;
     rc.walk = false;
     const auto add = [&](Node& node, bool on_body) {
         for (std::size_t i = 0; i < node.components().size(); ++i) {
             Component* c = node.components()[i].get();
-            const std::uint8_t mask = contact_callbacks(*c);
+            const std::uint8_t mask = contact_callbacks(*c) & takes;
             if (!mask) continue;
             if (rc.n == Receivers::kInline) {
                 rc.walk = true;
@@ -866,11 +925,18 @@ void PhysicsWorld::Impl::notify(const Item& self, Node& other, Callback cb) {
         if (!(list[i].mask & bit)) continue;
         invoke(list[i].c, other, cb);
         if (!has_changed_components() && (list[i].c->contact_defaults() & bit)) {
-            // That was an empty default: leave this receiver out of the callback from now on.
+            // That was an empty default: leave this receiver out of the callback from now on, and
+            // out of the list once it takes none (as the next rebuild of the list would).
             Receivers& live = receivers[self.slot];
-            if (i < live.n && live.r[i].c == list[i].c) {
-                live.r[i].mask &= static_cast<std::uint8_t>(~bit);
+            for (std::uint32_t j = 0; j < live.n; ++j) {
+                if (live.r[j].c != list[i].c) continue;
+                live.r[j].mask &= static_cast<std::uint8_t>(~bit);
+                if (!live.r[j].mask) {
+                    std::copy(live.r + j + 1, live.r + live.n, live.r + j);
+                    --live.n;
+                }
                 slots[self.slot].callbacks = live.callbacks();
+                break;
             }
         }
         if (has_changed_components()) {
@@ -891,24 +957,36 @@ void PhysicsWorld::Impl::test_shapes(const Proxy& a, const Proxy& b, PhysicsStat
     if (!((a.flags | b.flags) & kTriggerFlag)) {
         Vec2 n;
         float gap = 0;
-        if (!solid_gap(shapes[a.k], {}, shapes[b.k], {}, kSpeculative, &n, &gap)) return;
-        add_near(a, b, shapes_overlap(shapes[a.k], shapes[b.k], nullptr, nullptr), st);
+        const Collider::WorldShape sa = shape(a.k), sb = shape(b.k);
+        if (!solid_gap(sa, {}, sb, {}, kSpeculative, &n, &gap)) return;
+        add_near(a, b, shapes_overlap(sa, sb, nullptr, nullptr), st);
         return;
     }
-    if (shapes_overlap(shapes[a.k], shapes[b.k], nullptr, nullptr)) add_trigger(a, b, st);
+    if (shapes_overlap(shape(a.k), shape(b.k), nullptr, nullptr)) add_trigger(a, b, st);
 }
 
 void PhysicsWorld::Impl::build_grid() {
     const std::size_t n = proxies.size();
-    // Bounds of the colliders (NaN positions fall out of the comparisons).
+    // Bounds of the colliders (NaN positions fall out of the comparisons), and per layer the count
+    // and largest extents of those that go into the grid.
     float bx0 = std::numeric_limits<float>::max(), by0 = bx0, bx1 = -bx0, by1 = -bx0;
     std::uint32_t present = 0;
-    for (const Proxy& p : proxies) {
+    const float limit = cell * kLargeCells;
+    Vec2 layer_ext[kMaxLayers] = {};
+    std::uint32_t layer_n[kMaxLayers] = {};
+    for (Proxy& p : proxies) {
         bx0 = std::min(bx0, p.x - p.ex);
         by0 = std::min(by0, p.y - p.ey);
         bx1 = std::max(bx1, p.x + p.ex);
         by1 = std::max(by1, p.y + p.ey);
         present |= 1u << p.layer;
+        if (!(p.ex <= limit && p.ey <= limit)) {  // NaN extents too
+            p.flags |= kLargeFlag;
+            continue;
+        }
+        layer_ext[p.layer].x = std::max(layer_ext[p.layer].x, p.ex);
+        layer_ext[p.layer].y = std::max(layer_ext[p.layer].y, p.ey);
+        ++layer_n[p.layer];
     }
     if (!(bx1 >= bx0) || !(by1 >= by0)) bx0 = bx1 = by0 = by1 = 0;
     const double cap = std::max(4096.0, 4.0 * static_cast<double>(n));
@@ -950,34 +1028,43 @@ void PhysicsWorld::Impl::build_grid() {
             layer_of_group[groups++] = static_cast<std::uint8_t>(l);
         }
     if (groups == 0) groups = 1;
+    std::size_t slots_n = 0;
     for (std::uint32_t g = 0; g < groups; ++g) {
         group_mask[g] = 0;
-        group_ext[g] = {};
         for (std::uint32_t g2 = 0; g2 < groups; ++g2)
             if ((layer_mask[layer_of_group[g]] >> layer_of_group[g2]) & 1u) group_mask[g] |= 1u << g2;
+        const std::uint32_t l = layer_of_group[g];
+        group_ext[g] = layer_ext[l];
+        // Half cells for colliders a quarter of a cell across at most, when they are many.
+        const bool fine = std::max(layer_ext[l].x, layer_ext[l].y) <= 0.25f * cell && 2.0 * layer_n[l] >= double(cells);
+        const std::uint32_t s = fine ? 2 : 1;
+        GroupGrid& gg = group_grid[g];
+        gg.off = static_cast<std::uint32_t>(slots_n);
+        gg.w = grid_w * s;
+        gg.inv = inv_cell * static_cast<float>(s);
+        gg.last_x = static_cast<float>(grid_w * s - 1);
+        gg.last_y = static_cast<float>(grid_h * s - 1);
+        slots_n += cells * s * s;
+        gg.end = static_cast<std::uint32_t>(slots_n);
     }
 
     // Counting sort by (group, cell): count, prefix sums, fill.
-    const std::size_t slots_n = cells * groups;
     cell_start.assign(slots_n + 1, 0);
     keys.resize(n);
     corner.resize(n);
     group_k.resize(n);
     large.clear();
-    const float limit = cell * kLargeCells;
-    for (Proxy& p : proxies) {
+    for (const Proxy& p : proxies) {
         corner[p.k] = cell_y(p.y - p.ey) << 16 | cell_x(p.x - p.ex);
-        group_k[p.k] = group_of[p.layer];
-        if (!(p.ex <= limit && p.ey <= limit)) {  // NaN extents too
-            p.flags |= kLargeFlag;
+        const std::uint32_t g = group_of[p.layer];
+        group_k[p.k] = static_cast<std::uint8_t>(g);
+        if (p.flags & kLargeFlag) {
             keys[p.k] = kNone;
             large.push_back(p.k);
             continue;
         }
-        const std::uint32_t g = group_of[p.layer];
-        group_ext[g].x = std::max(group_ext[g].x, p.ex);
-        group_ext[g].y = std::max(group_ext[g].y, p.ey);
-        const auto key = static_cast<std::uint32_t>(g * cells + std::size_t{cell_y(p.y)} * grid_w + cell_x(p.x));
+        const GroupGrid& gg = group_grid[g];
+        const auto key = static_cast<std::uint32_t>(gg.off + std::size_t{cell_y(gg, p.y)} * gg.w + cell_x(gg, p.x));
         keys[p.k] = key;
         ++cell_start[key];
     }
@@ -992,8 +1079,8 @@ void PhysicsWorld::Impl::build_grid() {
 }
 
 void PhysicsWorld::Impl::find_pairs(PhysicsStats& st) {
-    const auto group_begin = [&](std::uint32_t g) { return cell_start[g * cells]; };
-    const auto group_end = [&](std::uint32_t g) { return cell_start[(g + 1) * cells]; };
+    const auto group_begin = [&](std::uint32_t g) { return cell_start[group_grid[g].off]; };
+    const auto group_end = [&](std::uint32_t g) { return cell_start[group_grid[g].end]; };
     hits.resize(sorted.size() + 1);
     std::uint32_t* const hits0 = hits.data();
     // Entries of [j, je) whose boxes meet a's box, gathered without a branch per entry: whether a
@@ -1013,11 +1100,12 @@ void PhysicsWorld::Impl::find_pairs(PhysicsStats& st) {
     // The grid entries of group g near a's box (centres within the group's largest extents).
     const auto look_up = [&](const Proxy& a, std::uint32_t g) {
         const Vec2 ext = group_ext[g];
-        const std::uint32_t cx0 = cell_x(a.x - a.ex - ext.x), cx1 = cell_x(a.x + a.ex + ext.x);
-        const std::uint32_t cy0 = cell_y(a.y - a.ey - ext.y), cy1 = cell_y(a.y + a.ey + ext.y);
+        const GroupGrid& gg = group_grid[g];
+        const std::uint32_t cx0 = cell_x(gg, a.x - a.ex - ext.x), cx1 = cell_x(gg, a.x + a.ex + ext.x);
+        const std::uint32_t cy0 = cell_y(gg, a.y - a.ey - ext.y), cy1 = cell_y(gg, a.y + a.ey + ext.y);
         std::uint32_t* end = hits0;
         for (std::uint32_t cy = cy0; cy <= cy1; ++cy) {
-            const std::size_t row = g * cells + std::size_t{cy} * grid_w;
+            const std::size_t row = gg.off + std::size_t{cy} * gg.w;
             end = gather(a, cell_start[row + cx0], cell_start[row + cx1 + 1], end);
         }
         test_hits(a, end);
@@ -1030,13 +1118,14 @@ void PhysicsWorld::Impl::find_pairs(PhysicsStats& st) {
             // Within one layer each pair is found once, from its earlier entry in cell order: the
             // rest of the entry's own row of cells, then the rows above it.
             const Vec2 ext = group_ext[ga];
+            const GroupGrid& gg = group_grid[ga];
             for (std::uint32_t i = as; i < ae; ++i) {
                 const Proxy a = sorted[i];
-                const std::uint32_t cx0 = cell_x(a.x - a.ex - ext.x), cx1 = cell_x(a.x + a.ex + ext.x);
-                const std::uint32_t cy_own = cell_y(a.y), cy1 = cell_y(a.y + a.ey + ext.y);
+                const std::uint32_t cx0 = cell_x(gg, a.x - a.ex - ext.x), cx1 = cell_x(gg, a.x + a.ex + ext.x);
+                const std::uint32_t cy_own = cell_y(gg, a.y), cy1 = cell_y(gg, a.y + a.ey + ext.y);
                 std::uint32_t* end = hits0;
                 for (std::uint32_t cy = cy_own; cy <= cy1; ++cy) {
-                    const std::size_t row = ga * cells + std::size_t{cy} * grid_w;
+                    const std::size_t row = gg.off + std::size_t{cy} * gg.w;
                     std::uint32_t j = cell_start[row + cx0];
                     if (cy == cy_own) j = std::max(j, i + 1);
                     end = gather(a, j, cell_start[row + cx1 + 1], end);
@@ -1271,7 +1360,10 @@ void PhysicsWorld::Impl::block_moves() {
     }
     for (std::size_t m = 1; m < moves.size(); ++m) disp[move_slots[m]] = moves[m];
     contact_push.reset(nr);
-    for (std::size_t i = 0; i < nr; ++i) contact_push.put(contacts[ct[i]].key, lm[i]);
+    for (std::size_t i = 0; i < nr; ++i) {
+        if (i + kAhead < nr) contact_push.prefetch_slot(contacts[ct[i + kAhead]].key);
+        contact_push.put(contacts[ct[i]].key, lm[i]);
+    }
 }
 
 void PhysicsWorld::Impl::separate() {
@@ -1310,9 +1402,7 @@ void PhysicsWorld::Impl::separate() {
             if (ca.circle & cb.circle) {
                 hit = circle_circle(ca.center + da, ca.radius, cb.center + db, cb.radius, &n, &d);
             } else {
-                const Collider::WorldShape& sa = shapes[p.a];
-                const Collider::WorldShape& sb = shapes[p.b];
-                Collider::WorldShape ma = sa, mb = sb;
+                Collider::WorldShape ma = shape(p.a), mb = shape(p.b);
                 ma.center += da;
                 mb.center += db;
                 hit = shapes_overlap(ma, mb, &n, &d);
@@ -1325,7 +1415,19 @@ void PhysicsWorld::Impl::separate() {
     }
     // Contacts for the next step, where the bodies now stand.
     next_contacts.clear();
-    for (const Pair& p : near_pairs) {
+    // The pushes are looked up by key, kAhead pairs after their table slot was asked for.
+    const std::size_t nn = near_pairs.size();
+    std::uint64_t ahead[2 * kAhead];
+    const auto key_of = [&](std::size_t i) {
+        const Pair& q = near_pairs[i];
+        const std::uint64_t key = pair_key(discs[q.a].serial, discs[q.b].serial);
+        contact_push.prefetch_slot(key);
+        ahead[i % (2 * kAhead)] = key;
+    };
+    for (std::size_t i = 0; i < std::min(nn, kAhead); ++i) key_of(i);
+    for (std::size_t i = 0; i < nn; ++i) {
+        if (i + kAhead < nn) key_of(i + kAhead);
+        const Pair& p = near_pairs[i];
         const Disc& ca = discs[p.a];
         const Disc& cb = discs[p.b];
         const std::uint32_t ba = ca.body, bb = cb.body;
@@ -1336,9 +1438,9 @@ void PhysicsWorld::Impl::separate() {
         float gap;
         const bool near = (ca.circle & cb.circle)  // most pairs: from the packed discs
                               ? circles_gap(ca.center + da, ca.radius, cb.center + db, cb.radius, kSpeculative, &n, &gap)
-                              : solid_gap(shapes[p.a], da, shapes[p.b], db, kSpeculative, &n, &gap);
+                              : solid_gap(shape(p.a), da, shape(p.b), db, kSpeculative, &n, &gap);
         if (!near) continue;
-        const std::uint64_t key = pair_key(ca.serial, cb.serial);
+        const std::uint64_t key = ahead[i % (2 * kAhead)];
         next_contacts.push_back({key, ba == kNone ? nullptr : bodies[ba].b, bb == kNone ? nullptr : bodies[bb].b, ba, bb,
                                  n, gap, contact_push.get(key)});
     }
@@ -1445,6 +1547,7 @@ void PhysicsWorld::add_body(Body* b) {
     impl_->bodies[idx] = Impl::BodySlot{};
     impl_->bodies[idx].b = b;
     impl_->bodies[idx].node = &b->node();
+    ++impl_->body_nodes[&b->node()];
     b->proxy = idx;
 }
 
@@ -1452,6 +1555,8 @@ void PhysicsWorld::remove_body(Body* b) {
     const std::uint32_t idx = b->proxy;
     if (idx == kNone || idx >= impl_->bodies.size() || impl_->bodies[idx].b != b) return;
     impl_->settle_shapes();
+    if (const auto it = impl_->body_nodes.find(impl_->bodies[idx].node); it != impl_->body_nodes.end() && !--it->second)
+        impl_->body_nodes.erase(it);
     impl_->bodies[idx].b = nullptr;
     impl_->bodies[idx].node = nullptr;
     impl_->free_bodies.push_back(idx);
@@ -1476,6 +1581,9 @@ void PhysicsWorld::step(float dt) {
     w.disp.assign(nbodies, Vec2{});
     w.inv_mass.assign(nbodies, 0.0f);
     w.parent_invs.clear();
+    // Whether a body sits below another body's node (siblings share a parent: asked once).
+    bool nested = false, nest_above = false;
+    const Node* nest_parent = nullptr;
     for (std::size_t bi = 0; bi < nbodies; ++bi) {
         if (bi + kAhead < nbodies) {
             prefetch(w.bodies[bi + kAhead].b);
@@ -1484,8 +1592,14 @@ void PhysicsWorld::step(float dt) {
         auto& bs = w.bodies[bi];
         bs.prepared = false;
         Body* b = bs.b;
-        if (!b || b->is_static || !b->enabled()) continue;
+        if (!b) continue;
         Node& n = *bs.node;
+        if (n.parent() != nest_parent) {
+            nest_parent = n.parent();
+            nest_above = w.body_above(nest_parent);
+        }
+        nested |= nest_above;
+        if (b->is_static || !b->enabled()) continue;
         if (!n.active_in_hierarchy() || n.destroyed()) continue;
         if (b->linear_drag > 0) b->velocity *= 1.0f / (1.0f + b->linear_drag * dt);
         const Vec2 move = b->velocity * dt;
@@ -1514,22 +1628,35 @@ void PhysicsWorld::step(float dt) {
         w.disp[bi] = move;
     }
     w.block_moves();
-    // Moves the body's node by its displacement (given in world space).
-    const auto move_node = [&](std::size_t bi) {
-        const Vec2 d = w.disp[bi];
+    // Moves the body's node by its displacements (given in world space), the blocked move first.
+    const auto move_node = [&](std::size_t bi, Vec2 first, Vec2 then) {
         const auto& bs = w.bodies[bi];
-        const Vec2 l = bs.parent_inv == kNone ? d : w.parent_invs[bs.parent_inv].apply_dir(d);
+        const auto local = [&](Vec2 d) { return bs.parent_inv == kNone ? d : w.parent_invs[bs.parent_inv].apply_dir(d); };
         Node& n = *bs.node;
-        const Vec3 lp = n.local_position();
-        n.set_local_position({lp.x + l.x, lp.y + l.y, lp.z});
+        Vec3 lp = n.local_position();
+        if (first.x != 0 || first.y != 0) {
+            const Vec2 l = local(first);
+            lp = {lp.x + l.x, lp.y + l.y, lp.z};
+        }
+        if (then.x != 0 || then.y != 0) {
+            const Vec2 l = local(then);
+            lp = {lp.x + l.x, lp.y + l.y, lp.z};
+        }
+        n.set_local_position(lp);
     };
-    for (std::size_t bi = 0; bi < nbodies; ++bi) {
-        if (bi + kAhead < nbodies && w.bodies[bi + kAhead].prepared) prefetch(w.bodies[bi + kAhead].node);
-        if (!w.bodies[bi].prepared) continue;
-        const Vec2 move = w.disp[bi];
-        if (move.x == 0 && move.y == 0) continue;
-        move_node(bi);
-        w.disp[bi] = {};
+    // The blocked moves reach the nodes together with separation's, at the end of the step: the
+    // shapes are made from where the nodes stand, shifted by the move of their body. A body below
+    // another body moves with it, which that shift does not follow: then the nodes move now.
+    w.blocked.swap(w.disp);
+    w.disp.assign(nbodies, Vec2{});
+    if (nested) {
+        for (std::size_t bi = 0; bi < nbodies; ++bi) {
+            if (bi + kAhead < nbodies && w.bodies[bi + kAhead].prepared) prefetch(w.bodies[bi + kAhead].node);
+            const Vec2 move = w.blocked[bi];
+            if (!w.bodies[bi].prepared || (move.x == 0 && move.y == 0)) continue;
+            move_node(bi, move, {});
+        }
+        w.blocked.assign(nbodies, Vec2{});
     }
 
     stats_.ms_bodies = ms_since(clock);
@@ -1573,14 +1700,23 @@ void PhysicsWorld::step(float dt) {
             }
             if (!parent_identity) m = compose(parent_map, m);
         }
-        Collider::WorldShape& s = w.shapes[k];
-        if (c->shape == ShapeType::Circle) make_circle_shape(*c, m, s);
-        else s = make_shape(*c, m);
-
         const std::uint32_t body_slot = slot.body_slot;
+        if (body_slot != kNone) m.t += w.blocked[body_slot];
+        const bool circle = c->shape == ShapeType::Circle;
+        Vec2 center;
+        float radius;
+        if (circle) {
+            circle_of(*c, m, center, radius);
+        } else {
+            const Collider::WorldShape& s = w.shapes[k] = make_shape(*c, m);
+            center = s.center;
+            radius = s.radius;
+        }
+
         Node* const bn = slot.body_node == &n ? nullptr : slot.body_node;
-        // Receiver lists change only when components were added or the collider's body changed.
-        if (slot.seen_components == kNone ||
+        // Receiver lists change only when components were added, the collider turned trigger or solid,
+        // or its body changed.
+        if (slot.seen_components == kNone || slot.seen_trigger != c->is_trigger ||
             (components_changed && (slot.seen_components != n.components().size() ||
                                     slot.seen_body_components != (bn ? bn->components().size() : 0))))
             w.build_receivers(si, n, bn);
@@ -1589,13 +1725,14 @@ void PhysicsWorld::step(float dt) {
         p.k = k;
         p.body = body_slot;
         p.layer = static_cast<std::uint8_t>(c->layer < kMaxLayers ? c->layer : kMaxLayers - 1);
-        p.flags = static_cast<std::uint8_t>((c->is_trigger ? kTriggerFlag : 0) | (s.type == ShapeType::Circle ? kCircleFlag : 0));
-        if (s.type == ShapeType::Circle) {
-            p.x = s.center.x;
-            p.y = s.center.y;
-            p.ex = p.ey = s.radius;
+        p.flags = static_cast<std::uint8_t>((c->is_trigger ? kTriggerFlag : 0) | (circle ? kCircleFlag : 0));
+        if (circle) {
+            p.x = center.x;
+            p.y = center.y;
+            p.ex = p.ey = radius;
         } else {
             // A hair wider than the box, so rounding never drops a touching pair.
+            const Collider::WorldShape& s = w.shapes[k];
             p.x = (s.aabb_min.x + s.aabb_max.x) * 0.5f;
             p.y = (s.aabb_min.y + s.aabb_max.y) * 0.5f;
             p.ex = (s.aabb_max.x - s.aabb_min.x) * 0.5f * (1 + 1e-5f) + 1e-6f;
@@ -1609,7 +1746,7 @@ void PhysicsWorld::step(float dt) {
         p.serial = slot.serial;
         p.callbacks = callbacks;
         w.items[k] = {si, slot.serial, slot.gen, callbacks, &n, bn};
-        w.discs[k] = {s.center, s.radius, body_slot, slot.serial, s.type == ShapeType::Circle};
+        w.discs[k] = {center, radius, body_slot, slot.serial, circle};
         ++k;
     }
     w.proxies.resize(k);
@@ -1638,9 +1775,12 @@ void PhysicsWorld::step(float dt) {
     bool moved = false;
     for (std::size_t bi = 0; bi < nbodies; ++bi) {
         if (bi + kAhead < nbodies && w.bodies[bi + kAhead].prepared) prefetch(w.bodies[bi + kAhead].node);
-        const Vec2 d = w.disp[bi];
-        if (!w.bodies[bi].prepared || (d.x == 0 && d.y == 0)) continue;
-        move_node(bi);
+        if (!w.bodies[bi].prepared) continue;
+        const Vec2 first = w.blocked[bi], d = w.disp[bi];
+        const bool separated = d.x != 0 || d.y != 0;
+        if (!separated && first.x == 0 && first.y == 0) continue;
+        move_node(bi, first, d);
+        if (!separated) continue;
         margin = std::max(margin, std::max(std::fabs(d.x), std::fabs(d.y)));
         moved = true;
     }
@@ -1737,6 +1877,12 @@ void PhysicsWorld::dispatch_contacts() {
                 prefetch(&w.receivers[w.items[a].slot]);
                 prefetch(&w.receivers[w.items[b].slot]);
             }
+            if (i + kAhead / 4 < live_n) {  // and the component the side's first receiver is
+                const auto [a, b] = sides(w.live_events[i + kAhead / 4]);
+                for (const std::uint32_t k : {a, b})
+                    if (const auto& rc = w.receivers[w.items[k].slot]; w.items[k].callbacks && rc.n)
+                        prefetch(rc.r[0].c);
+            }
             const std::uint32_t e = w.live_events[i];
             event(e);
             if (w.has_changed_components()) {
@@ -1764,7 +1910,7 @@ void PhysicsWorld::query_circle(Vec2 center, float radius, std::vector<Collider*
         const auto& slot = w.slots[w.items[k].slot];
         Collider* c = slot.c;
         if (!c || slot.serial != w.items[k].serial || !c->is_active_and_enabled()) return;
-        if (shapes_overlap(q, w.shapes[k], nullptr, nullptr)) out.push_back(c);
+        if (shapes_overlap(q, w.shape(k), nullptr, nullptr)) out.push_back(c);
     };
     for (std::uint32_t g = 0; g < w.groups; ++g) {
         if (!((layer_mask >> w.layer_of_group[g]) & 1u)) continue;
