@@ -391,6 +391,34 @@ TEST_F(PhysicsTest, BodyUnderAScaledRotatedParentMovesInWorldSpace) {
     EXPECT_NEAR(n.position().y, 4, 1e-4f);
 }
 
+TEST_F(PhysicsTest, CollidersMoveWithTheirBodyAndTheBodiesAboveIt) {
+    // A body moving 0.5 per step carries a child node's collider; the target is touched from the
+    // third step on. The child may have no body of its own or a still one (a body below a body).
+    for (const bool child_body : {false, true}) {
+        SCOPED_TRACE(child_body ? "child with its own body" : "child collider of the moving body");
+        engine::Scene sc;
+        Node& mover = sc.root().add_child("mover");
+        mover.add_component<Body>().velocity = {0.5f / kDt, 0};
+        Node& child = mover.add_child("child");
+        if (child_body) child.add_component<Body>();
+        auto& sensor = child.add_component<Collider>();
+        sensor.radius = 0.25f;
+        sensor.is_trigger = true;
+        Node& target = sc.root().add_child("target");
+        target.set_local_position({1.6f, 0, 0});
+        auto& tc = target.add_component<Collider>();
+        tc.radius = 0.25f;
+        tc.is_trigger = true;
+        Recorder& r = target.add_component<Recorder>();
+        sc.run_frames(2, kDt);
+        EXPECT_NEAR(child.position().x, 1.0f, 1e-5f);
+        EXPECT_EQ(r.count("enter:child"), 0);
+        sc.run_frames(1, kDt);
+        EXPECT_NEAR(child.position().x, 1.5f, 1e-5f);
+        EXPECT_EQ(r.count("enter:child"), 1);
+    }
+}
+
 TEST_F(PhysicsTest, QueryCircle) {
     Node& near_enemy = make("near", {2, 0}, true, false, 0.5f);
     make("far", {5, 0}, true, false, 0.5f);
@@ -423,53 +451,76 @@ TEST_F(PhysicsTest, QueryCircle) {
 
 // ---- broad phase against a brute-force reference ------------------------------------------
 
-TEST_F(PhysicsTest, GridFindsExactlyTheOverlappingPairs) {
-    // Mixed shapes, sizes from tiny to arena-wide, negative and far coordinates.
-    std::uint32_t seed = 12345;
-    auto rnd = [&](float lo, float hi) {
-        seed = seed * 1664525u + 1013904223u;
-        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
-    };
-    std::vector<Node*> nodes;
-    for (int i = 0; i < 400; ++i) {
-        Node& n = scene.root().add_child(numbered("n", i));
-        const float spread = i % 50 == 0 ? 5000.0f : 12.0f;
-        n.set_local_position({rnd(-spread, spread), rnd(-spread, spread), 0});
-        n.set_local_rotation(rnd(0, 360));
-        if (i % 3 != 0) n.add_component<Body>();
-        auto& c = n.add_component<Collider>();
-        c.is_trigger = true;
-        c.shape = static_cast<ShapeType>(i % 3);
-        c.radius = rnd(0.1f, 1.5f);
-        c.size = {rnd(0.2f, 3), rnd(0.2f, 3)};
-        if (i == 7) c.size = {600, 0.5f};  // wider than the grid handles per cell
-        nodes.push_back(&n);
-    }
-    struct Pairs : engine::Component {
-        std::set<std::string>* out = nullptr;
-        void on_trigger_enter(Node& other) override {
-            const std::string& a = node().name();
-            const std::string& b = other.name();
-            out->insert(a < b ? a + "|" + b : b + "|" + a);
-        }
-    };
-    std::set<std::string> seen;
-    for (Node* n : nodes) n->add_component<Pairs>().out = &seen;
-    steps(1);
+// Every pair the step reports against all pairs of colliders tested one by one, where the nodes
+// stand after the step (trigger pairs only: nothing is separated).
+struct GridCase {
+    const char* name;
+    int count;
+    float spread;         // half size of the area, and every 50th collider far out
+    float r_lo, r_hi;     // circle radius / box and capsule size range
+    bool mixed_shapes;    // circles, capsules and turned boxes, one arena-wide box
+    int small_every;      // every n-th collider is a small moving one on its own layer (0: none)
+};
 
-    std::set<std::string> expected;
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-        for (std::size_t j = i + 1; j < nodes.size(); ++j) {
-            if (!nodes[i]->get_component<Body>() && !nodes[j]->get_component<Body>()) continue;
-            auto sa = nodes[i]->get_component<Collider>()->world_shape();
-            auto sb = nodes[j]->get_component<Collider>()->world_shape();
-            if (!engine::shapes_overlap(sa, sb, nullptr, nullptr)) continue;
-            const std::string& a = nodes[i]->name();
-            const std::string& b = nodes[j]->name();
-            expected.insert(a < b ? a + "|" + b : b + "|" + a);
+TEST_F(PhysicsTest, GridFindsExactlyTheOverlappingPairs) {
+    const GridCase cases[] = {
+        {"mixed shapes and sizes, far-flung", 400, 12.0f, 0.1f, 1.5f, true, 0},
+        // Many small colliders get half cells; they meet the others but not each other.
+        {"a crowd of small moving colliders", 900, 6.0f, 0.3f, 0.45f, false, 2},
+    };
+    for (const GridCase& gc : cases) {
+        SCOPED_TRACE(gc.name);
+        engine::Scene sc;
+        sc.physics().set_layers_collide(2, 2, false);
+        std::uint32_t seed = 12345;
+        auto rnd = [&](float lo, float hi) {
+            seed = seed * 1664525u + 1013904223u;
+            return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+        };
+        std::vector<Node*> nodes;
+        for (int i = 0; i < gc.count; ++i) {
+            Node& n = sc.root().add_child(numbered("n", i));
+            const float spread = gc.mixed_shapes && i % 50 == 0 ? 5000.0f : gc.spread;
+            n.set_local_position({rnd(-spread, spread), rnd(-spread, spread), 0});
+            const bool small = gc.small_every && i % gc.small_every == 0;
+            if (gc.mixed_shapes) n.set_local_rotation(rnd(0, 360));
+            if (i % 3 != 0 || small) n.add_component<Body>().velocity = small ? Vec2{rnd(-20, 20), rnd(-20, 20)} : Vec2{};
+            auto& c = n.add_component<Collider>();
+            c.is_trigger = true;
+            c.shape = gc.mixed_shapes ? static_cast<ShapeType>(i % 3) : ShapeType::Circle;
+            c.radius = small ? rnd(0.05f, 0.2f) : rnd(gc.r_lo, gc.r_hi);
+            c.size = {rnd(0.2f, 3), rnd(0.2f, 3)};
+            if (small) c.layer = 2;
+            if (gc.mixed_shapes && i == 7) c.size = {600, 0.5f};  // wider than the grid handles per cell
+            nodes.push_back(&n);
         }
-    EXPECT_GT(expected.size(), 50u);
-    EXPECT_EQ(seen, expected);
+        struct Pairs : engine::Component {
+            std::set<std::string>* out = nullptr;
+            void on_trigger_enter(Node& other) override {
+                const std::string& a = node().name();
+                const std::string& b = other.name();
+                out->insert(a < b ? a + "|" + b : b + "|" + a);
+            }
+        };
+        std::set<std::string> seen;
+        for (Node* n : nodes) n->add_component<Pairs>().out = &seen;
+        sc.run_frames(1, kDt);
+
+        std::set<std::string> expected;
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            for (std::size_t j = i + 1; j < nodes.size(); ++j) {
+                if (!nodes[i]->get_component<Body>() && !nodes[j]->get_component<Body>()) continue;
+                const auto* ca = nodes[i]->get_component<Collider>();
+                const auto* cb = nodes[j]->get_component<Collider>();
+                if (!sc.physics().layers_collide(ca->layer, cb->layer)) continue;
+                if (!engine::shapes_overlap(ca->world_shape(), cb->world_shape(), nullptr, nullptr)) continue;
+                const std::string& a = nodes[i]->name();
+                const std::string& b = nodes[j]->name();
+                expected.insert(a < b ? a + "|" + b : b + "|" + a);
+            }
+        EXPECT_GT(expected.size(), 50u);
+        EXPECT_EQ(seen, expected);
+    }
 }
 
 // ---- exact shape tests ----------------------------------------------------------------------
