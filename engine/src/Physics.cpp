@@ -24,6 +24,8 @@ constexpr int kMaxLayers = 32;
 // A collider whose half extent passes this many cells is kept out of the grid (walls, arena-wide
 // zones): it looks the others up in the grid instead of being looked up.
 constexpr float kLargeCells = 1.0f;
+// A layer with at most this many colliders in the grid keeps them all in one cell.
+constexpr std::uint32_t kFewColliders = 8;
 
 // 2D affine map: p' = A p + t, A given by its columns (a, b) and (c, d).
 struct Affine {
@@ -720,8 +722,9 @@ struct PhysicsWorld::Impl {
     std::size_t cells = 1;
     float origin_x = 0, origin_y = 0;
     float last_x = 0, last_y = 0;  // grid_w - 1 and grid_h - 1
-    // A group's own cells: the grid's, or halves of them for a crowd of small colliders (shots),
-    // whose whole cells would hold many more entries than a look-up meets.
+    // A group's own cells: the grid's; or halves of them for a crowd of small colliders (shots),
+    // whose whole cells would hold many more entries than a look-up meets; or a single cell for a
+    // handful of colliders (the hero); or none when the group has no collider in the grid.
     struct GroupGrid {
         std::uint32_t off = 0, end = 0;  // its run of cell_start
         std::uint32_t w = 1;             // columns
@@ -835,6 +838,7 @@ struct PhysicsWorld::Impl {
     template <class F>
     void scan(std::uint32_t g, float x0, float y0, float x1, float y1, F&& f) const {
         const GroupGrid& gg = group_grid[g];
+        if (gg.off == gg.end) return;
         const std::uint32_t cx0 = cell_x(gg, x0), cx1 = cell_x(gg, x1), cy0 = cell_y(gg, y0), cy1 = cell_y(gg, y1);
         for (std::uint32_t cy = cy0; cy <= cy1; ++cy) {
             const std::size_t row = gg.off + std::size_t{cy} * gg.w;
@@ -1035,16 +1039,22 @@ void PhysicsWorld::Impl::build_grid() {
             if ((layer_mask[layer_of_group[g]] >> layer_of_group[g2]) & 1u) group_mask[g] |= 1u << g2;
         const std::uint32_t l = layer_of_group[g];
         group_ext[g] = layer_ext[l];
-        // Half cells for colliders a quarter of a cell across at most, when they are many.
-        const bool fine = std::max(layer_ext[l].x, layer_ext[l].y) <= 0.25f * cell && 2.0 * layer_n[l] >= double(cells);
-        const std::uint32_t s = fine ? 2 : 1;
         GroupGrid& gg = group_grid[g];
         gg.off = static_cast<std::uint32_t>(slots_n);
-        gg.w = grid_w * s;
-        gg.inv = inv_cell * static_cast<float>(s);
-        gg.last_x = static_cast<float>(grid_w * s - 1);
-        gg.last_y = static_cast<float>(grid_h * s - 1);
-        slots_n += cells * s * s;
+        if (layer_n[l] <= kFewColliders) {
+            gg.w = 1;
+            gg.inv = gg.last_x = gg.last_y = 0;
+            slots_n += layer_n[l] ? 1 : 0;
+        } else {
+            // Half cells for colliders a quarter of a cell across at most, when they are many.
+            const bool fine = std::max(layer_ext[l].x, layer_ext[l].y) <= 0.25f * cell && 2.0 * layer_n[l] >= double(cells);
+            const std::uint32_t s = fine ? 2 : 1;
+            gg.w = grid_w * s;
+            gg.inv = inv_cell * static_cast<float>(s);
+            gg.last_x = static_cast<float>(grid_w * s - 1);
+            gg.last_y = static_cast<float>(grid_h * s - 1);
+            slots_n += cells * s * s;
+        }
         gg.end = static_cast<std::uint32_t>(slots_n);
     }
 

@@ -428,7 +428,8 @@ TEST_F(PhysicsTest, QueryCircle) {
     Node& wall = scene.root().add_child("wall");  // a large box reaching into the circle
     auto& box = wall.add_component<Collider>();
     box.shape = ShapeType::Box;
-    box.size = {1000, 1};  // too wide for the grid: kept aside
+    box.size = {1000, 1};  // too wide for the grid: kept aside, and alone on its layer
+    box.layer = 5;
     wall.set_position({0, -60, 0});
     steps(1);
     off.get_component<Collider>()->set_enabled(false);
@@ -491,7 +492,11 @@ TEST_F(PhysicsTest, GridFindsExactlyTheOverlappingPairs) {
             c.radius = small ? rnd(0.05f, 0.2f) : rnd(gc.r_lo, gc.r_hi);
             c.size = {rnd(0.2f, 3), rnd(0.2f, 3)};
             if (small) c.layer = 2;
-            if (gc.mixed_shapes && i == 7) c.size = {600, 0.5f};  // wider than the grid handles per cell
+            if (i % 150 == 1) c.layer = 3;  // a layer of a handful of colliders
+            if (gc.mixed_shapes && i == 7) {
+                c.size = {600, 0.5f};  // wider than the grid handles per cell, alone on its layer
+                c.layer = 4;
+            }
             nodes.push_back(&n);
         }
         struct Pairs : engine::Component {
