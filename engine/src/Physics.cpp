@@ -555,6 +555,10 @@ std::uint8_t contact_callbacks(const Component& c) {
 
 enum class Callback { Enter, Stay, Collision };
 
+inline std::uint8_t callback_bit(Callback cb) {
+    return cb == Callback::Enter ? kEnterBit : cb == Callback::Stay ? kStayBit : kCollisionBit;
+}
+
 inline void invoke(Component* c, Node& other, Callback cb) {
     switch (cb) {
         case Callback::Enter: c->on_trigger_enter(other); break;
@@ -669,7 +673,12 @@ struct PhysicsWorld::Impl {
     // The step's events are its touching trigger pairs, then its touching solid pairs, in that
     // order; `live_events` lists those with a receiver on either side (by position in that sequence),
     // which is all dispatch has to visit unless a handler adds components.
-    std::vector<std::uint32_t> live_events;
+    struct LiveEvent {
+        std::uint32_t e;     // position in the sequence
+        std::uint32_t a, b;  // k indices, the earlier registered collider first
+        EventKind kind;
+    };
+    std::vector<LiveEvent> live_events;
     bool events_pending = false;
 
     float cell = 1.0f;
@@ -849,6 +858,9 @@ struct PhysicsWorld::Impl {
     bool has_changed_components() const { return scene && scene->components_attached() != attached_at_step; }
     void build_receivers(std::uint32_t si, Node& n, Node* body_node);
     void notify(const Item& self, Node& other, Callback cb);
+    // After receiver r took callback cb: drops an empty default from the list, and when a handler
+    // added components delivers the rest by walking the nodes (then returns false).
+    bool after_receiver(const Item& self, const Receiver& r, Node& other, Callback cb);
     // A candidate pair, its boxes meeting: recorded as a near solid pair or a touching trigger pair.
     void test(const Proxy& a, const Proxy& b, PhysicsStats& st) {
         ++st.candidate_pairs;
@@ -921,39 +933,43 @@ void PhysicsWorld::Impl::notify(const Item& self, Node& other, Callback cb) {
         if (self.body_node) call(*self.body_node, other, cb);
         return;
     }
-    const std::uint8_t bit = cb == Callback::Enter ? kEnterBit : cb == Callback::Stay ? kStayBit : kCollisionBit;
+    const std::uint8_t bit = callback_bit(cb);
     const std::uint32_t n = rc.n;
     Receiver list[Receivers::kInline];  // a handler may register colliders, moving the table
     std::memcpy(list, rc.r, sizeof list);  // all of them: a fixed size copies inline
     for (std::uint32_t i = 0; i < n; ++i) {
         if (!(list[i].mask & bit)) continue;
         invoke(list[i].c, other, cb);
-        if (!has_changed_components() && (list[i].c->contact_defaults() & bit)) {
-            // That was an empty default: leave this receiver out of the callback from now on, and
-            // out of the list once it takes none (as the next rebuild of the list would).
-            Receivers& live = receivers[self.slot];
-            for (std::uint32_t j = 0; j < live.n; ++j) {
-                if (live.r[j].c != list[i].c) continue;
-                live.r[j].mask &= static_cast<std::uint8_t>(~bit);
-                if (!live.r[j].mask) {
-                    std::copy(live.r + j + 1, live.r + live.n, live.r + j);
-                    --live.n;
-                }
-                slots[self.slot].callbacks = live.callbacks();
-                break;
+        if (!after_receiver(self, list[i], other, cb)) return;
+    }
+}
+
+bool PhysicsWorld::Impl::after_receiver(const Item& self, const Receiver& r, Node& other, Callback cb) {
+    const std::uint8_t bit = callback_bit(cb);
+    if (!has_changed_components() && (r.c->contact_defaults() & bit)) {
+        // That was an empty default: leave this receiver out of the callback from now on, and
+        // out of the list once it takes none (as the next rebuild of the list would).
+        Receivers& live = receivers[self.slot];
+        for (std::uint32_t j = 0; j < live.n; ++j) {
+            if (live.r[j].c != r.c) continue;
+            live.r[j].mask &= static_cast<std::uint8_t>(~bit);
+            if (!live.r[j].mask) {
+                std::copy(live.r + j + 1, live.r + live.n, live.r + j);
+                --live.n;
             }
-        }
-        if (has_changed_components()) {
-            // A handler added components: go on over the nodes as they are now.
-            if (!list[i].on_body) {
-                call(*self.node, other, cb, list[i].index + 1);
-                if (self.body_node) call(*self.body_node, other, cb);
-            } else {
-                call(*self.body_node, other, cb, list[i].index + 1);
-            }
-            return;
+            slots[self.slot].callbacks = live.callbacks();
+            break;
         }
     }
+    if (!has_changed_components()) return true;
+    // A handler added components: go on over the nodes as they are now.
+    if (!r.on_body) {
+        call(*self.node, other, cb, r.index + 1);
+        if (self.body_node) call(*self.body_node, other, cb);
+    } else {
+        call(*self.body_node, other, cb, r.index + 1);
+    }
+    return false;
 }
 
 // Pairs where a side is not a circle (the circle pairs are tested inline, in test).
@@ -1813,10 +1829,14 @@ void PhysicsWorld::step(float dt) {
         w.cur_keys.insert(tp.key);
         stats_.trigger_begins += began ? 1 : 0;
         tp.kind = began ? Impl::EventKind::TriggerBegin : Impl::EventKind::TriggerStay;
-        if (tp.callbacks & (began ? kEnterBit | kStayBit : kStayBit)) w.live_events.push_back(i);
+        if (tp.callbacks & (began ? kEnterBit | kStayBit : kStayBit)) w.live_events.push_back({i, tp.a, tp.b, tp.kind});
     }
     std::swap(w.prev_keys, w.cur_keys);
-    for (const std::uint32_t i : w.live_solids) w.live_events.push_back(trig_n + i);
+    for (const std::uint32_t i : w.live_solids) {
+        const Impl::Pair& sp = w.solid_pairs[i];
+        const bool a_first = w.proxies[sp.a].serial < w.proxies[sp.b].serial;
+        w.live_events.push_back({trig_n + i, a_first ? sp.a : sp.b, a_first ? sp.b : sp.a, Impl::EventKind::CollisionStay});
+    }
     w.events_pending = true;
     stats_.trigger_pairs = w.trig_pairs.size();
     stats_.solid_pairs = w.solid_pairs.size();
@@ -1832,16 +1852,8 @@ void PhysicsWorld::dispatch_contacts() {
     auto clock = StepClock::now();
     const std::uint64_t removals_at_step = w.removals_at_step;
     const auto trig_n = static_cast<std::uint32_t>(w.trig_pairs.size());
-    // The two sides (k indices) of event e: a trigger pair's, or after them a solid pair's.
-    const auto sides = [&](std::uint32_t e) {
-        if (e < trig_n) return std::pair{w.trig_pairs[e].a, w.trig_pairs[e].b};
-        return std::pair{w.solid_pairs[e - trig_n].a, w.solid_pairs[e - trig_n].b};
-    };
-    const auto event = [&](std::uint32_t e) {
-        auto [a, b] = sides(e);
-        Impl::EventKind kind = Impl::EventKind::CollisionStay;
-        if (e < trig_n) kind = w.trig_pairs[e].kind;
-        else if (w.items[b].serial < w.items[a].serial) std::swap(a, b);  // earlier collider first
+    // Event e between k indices a and b (the earlier registered collider first).
+    const auto event = [&](std::uint32_t a, std::uint32_t b, Impl::EventKind kind) PHYSICS_ALWAYS_INLINE {
         const Impl::Item& ia = w.items[a];  // the items stay as they are until the next step
         const Impl::Item& ib = w.items[b];
         // Slot generations only move when a collider is removed.
@@ -1852,7 +1864,17 @@ void PhysicsWorld::dispatch_contacts() {
         // were added, every side is delivered by walking its nodes.
         const auto deliver = [&](const Impl::Item& self, Node& other, Callback cb,
                                  std::uint8_t bit) PHYSICS_ALWAYS_INLINE {
-            if ((self.callbacks & bit) || w.has_changed_components()) w.notify(self, other, cb);
+            if (!(self.callbacks & bit) && !w.has_changed_components()) return;
+            const Impl::Receivers& rc = w.receivers[self.slot];
+            if (rc.n == 1 && !rc.walk && !w.has_changed_components()) {  // most sides: one receiver
+                const Impl::Receiver r = rc.r[0];  // a handler may register colliders, moving the table
+                if (!(r.mask & bit)) return;
+                invoke(r.c, other, cb);
+                if (!w.has_changed_components() && !(r.c->contact_defaults() & bit)) return;
+                w.after_receiver(self, r, other, cb);
+                return;
+            }
+            w.notify(self, other, cb);
         };
         switch (kind) {
             case Impl::EventKind::TriggerBegin:
@@ -1876,32 +1898,38 @@ void PhysicsWorld::dispatch_contacts() {
     if (!w.has_changed_components()) {
         from = total;
         const std::size_t live_n = w.live_events.size();
+        const Impl::LiveEvent* const live = w.live_events.data();
         for (std::size_t i = 0; i < live_n; ++i) {
             if (i + kAhead < live_n) {  // the two sides' records and receiver lists of later events
-                const auto [a, b] = sides(w.live_events[i + kAhead]);
-                prefetch(&w.items[a]);
-                prefetch(&w.items[b]);
+                prefetch(&w.items[live[i + kAhead].a]);
+                prefetch(&w.items[live[i + kAhead].b]);
             }
             if (i + kAhead / 2 < live_n) {
-                const auto [a, b] = sides(w.live_events[i + kAhead / 2]);
-                prefetch(&w.receivers[w.items[a].slot]);
-                prefetch(&w.receivers[w.items[b].slot]);
+                prefetch(&w.receivers[w.items[live[i + kAhead / 2].a].slot]);
+                prefetch(&w.receivers[w.items[live[i + kAhead / 2].b].slot]);
             }
             if (i + kAhead / 4 < live_n) {  // and the component the side's first receiver is
-                const auto [a, b] = sides(w.live_events[i + kAhead / 4]);
-                for (const std::uint32_t k : {a, b})
+                for (const std::uint32_t k : {live[i + kAhead / 4].a, live[i + kAhead / 4].b})
                     if (const auto& rc = w.receivers[w.items[k].slot]; w.items[k].callbacks && rc.n)
                         prefetch(rc.r[0].c);
             }
-            const std::uint32_t e = w.live_events[i];
-            event(e);
+            const Impl::LiveEvent& le = live[i];
+            event(le.a, le.b, le.kind);
             if (w.has_changed_components()) {
-                from = e + 1;
+                from = le.e + 1;
                 break;
             }
         }
     }
-    for (std::uint32_t e = from; e < total; ++e) event(e);
+    for (std::uint32_t e = from; e < total; ++e) {
+        if (e < trig_n) {
+            event(w.trig_pairs[e].a, w.trig_pairs[e].b, w.trig_pairs[e].kind);
+            continue;
+        }
+        const Impl::Pair& sp = w.solid_pairs[e - trig_n];
+        if (w.items[sp.b].serial < w.items[sp.a].serial) event(sp.b, sp.a, Impl::EventKind::CollisionStay);
+        else event(sp.a, sp.b, Impl::EventKind::CollisionStay);
+    }
     stats_.ms_dispatch = ms_since(clock);
 }
 
