@@ -770,6 +770,9 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> live_solids;     // touching solid pairs with a receiver, by index
     KeySet prev_keys, cur_keys;
     std::vector<Contact> contacts, next_contacts;
+    // Bodies removed: ever, and when the contacts were made (until then their body slots hold
+    // the bodies they name).
+    std::uint64_t body_removals = 0, body_removals_at_contacts = 0;
     struct Row {
         std::uint32_t a, b;  // indices into moves
         float fa, fb;        // shares of a push
@@ -1250,10 +1253,11 @@ void PhysicsWorld::Impl::block_moves() {
     moves.clear();
     moves.push_back({});
     rows.clear();
+    const bool slots_reused = body_removals != body_removals_at_contacts;
     for (std::uint32_t ci = 0; ci < contacts.size(); ++ci) {
         Contact& c = contacts[ci];
         const auto index = [&](std::uint32_t slot, const Body* b, float& w) {
-            if (slot == kNone || bodies[slot].b != b || !(inv_mass[slot] > 0)) {  // 0 unless prepared
+            if (slot == kNone || (slots_reused && bodies[slot].b != b) || !(inv_mass[slot] > 0)) {  // 0 unless prepared
                 w = 0;
                 return sink;
             }
@@ -1395,14 +1399,16 @@ void PhysicsWorld::Impl::block_moves() {
 void PhysicsWorld::Impl::separate() {
     // Run by waves, as in block_moves: each body meets its pairs in the same order, and the pairs
     // of a wave (no body in common) overlap in the CPU.
-    wave_of_move.assign(bodies.size(), 0);
+    // A side without a body uses the entry past the bodies, which stays in wave 0.
+    const auto none = static_cast<std::uint32_t>(bodies.size());
+    wave_of_move.assign(bodies.size() + 1, 0);
     row_wave.resize(solid_pairs.size());
     std::uint32_t waves = 0;
     for (std::size_t i = 0; i < solid_pairs.size(); ++i) {
-        const std::uint32_t ba = proxies[solid_pairs[i].a].body, bb = proxies[solid_pairs[i].b].body;
-        const std::uint32_t wv = std::max(ba == kNone ? 0 : wave_of_move[ba], bb == kNone ? 0 : wave_of_move[bb]) + 1;
-        if (ba != kNone) wave_of_move[ba] = wv;
-        if (bb != kNone) wave_of_move[bb] = wv;
+        const std::uint32_t ba = std::min(discs[solid_pairs[i].a].body, none), bb = std::min(discs[solid_pairs[i].b].body, none);
+        const std::uint32_t wv = std::max(wave_of_move[ba], wave_of_move[bb]) + 1;
+        wave_of_move[ba] = wave_of_move[bb] = wv;
+        wave_of_move[none] = 0;
         row_wave[i] = wv;
         waves = std::max(waves, wv);
     }
@@ -1415,13 +1421,13 @@ void PhysicsWorld::Impl::separate() {
         for (const Pair& p : sep_order) {
             const Disc& ca = discs[p.a];
             const Disc& cb = discs[p.b];
-            const std::uint32_t ba = ca.body, bb = cb.body;
-            const float wa = ba == kNone ? 0 : inv_mass[ba];
-            const float wb = bb == kNone ? 0 : inv_mass[bb];
+            const std::uint32_t ba = std::min(ca.body, none), bb = std::min(cb.body, none);
+            const float wa = inv_mass[ba];
+            const float wb = inv_mass[bb];
             const float wsum = wa + wb;
             if (wsum <= 0) continue;
-            const Vec2 da = ba == kNone ? Vec2{} : disp[ba];
-            const Vec2 db = bb == kNone ? Vec2{} : disp[bb];
+            const Vec2 da = disp[ba];
+            const Vec2 db = disp[bb];
             Vec2 n;
             float d;
             bool hit;
@@ -1457,9 +1463,8 @@ void PhysicsWorld::Impl::separate() {
         const Disc& ca = discs[p.a];
         const Disc& cb = discs[p.b];
         const std::uint32_t ba = ca.body, bb = cb.body;
-        const bool ma = ba != kNone && inv_mass[ba] > 0, mb = bb != kNone && inv_mass[bb] > 0;
-        if (!ma && !mb) continue;
-        const Vec2 da = ba == kNone ? Vec2{} : disp[ba], db = bb == kNone ? Vec2{} : disp[bb];
+        if (!(inv_mass[std::min(ba, none)] > 0) && !(inv_mass[std::min(bb, none)] > 0)) continue;
+        const Vec2 da = disp[std::min(ba, none)], db = disp[std::min(bb, none)];
         Vec2 n;
         float gap;
         const bool near = (ca.circle & cb.circle)  // most pairs: from the packed discs
@@ -1471,6 +1476,7 @@ void PhysicsWorld::Impl::separate() {
                                  n, gap, contact_push.get(key)});
     }
     std::swap(contacts, next_contacts);
+    body_removals_at_contacts = body_removals;
 }
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -1585,6 +1591,7 @@ void PhysicsWorld::remove_body(Body* b) {
         impl_->body_nodes.erase(it);
     impl_->bodies[idx].b = nullptr;
     impl_->bodies[idx].node = nullptr;
+    ++impl_->body_removals;
     impl_->free_bodies.push_back(idx);
     b->proxy = kNone;
 }
@@ -1604,8 +1611,9 @@ void PhysicsWorld::step(float dt) {
     std::uint32_t last_inv = kNone;
     bool last_ok = false;
     const std::size_t nbodies = w.bodies.size();
-    w.disp.assign(nbodies, Vec2{});
-    w.inv_mass.assign(nbodies, 0.0f);
+    // One entry past the bodies stands for "no body": it never moves and is never pushed.
+    w.disp.assign(nbodies + 1, Vec2{});
+    w.inv_mass.assign(nbodies + 1, 0.0f);
     w.parent_invs.clear();
     // Whether a body sits below another body's node (siblings share a parent: asked once).
     bool nested = false, nest_above = false;
@@ -1674,7 +1682,7 @@ void PhysicsWorld::step(float dt) {
     // shapes are made from where the nodes stand, shifted by the move of their body. A body below
     // another body moves with it, which that shift does not follow: then the nodes move now.
     w.blocked.swap(w.disp);
-    w.disp.assign(nbodies, Vec2{});
+    w.disp.assign(nbodies + 1, Vec2{});
     if (nested) {
         for (std::size_t bi = 0; bi < nbodies; ++bi) {
             if (bi + kAhead < nbodies && w.bodies[bi + kAhead].prepared) prefetch(w.bodies[bi + kAhead].node);
@@ -1682,7 +1690,7 @@ void PhysicsWorld::step(float dt) {
             if (!w.bodies[bi].prepared || (move.x == 0 && move.y == 0)) continue;
             move_node(bi, move, {});
         }
-        w.blocked.assign(nbodies, Vec2{});
+        w.blocked.assign(nbodies + 1, Vec2{});
     }
 
     stats_.ms_bodies = ms_since(clock);
