@@ -1198,20 +1198,23 @@ void PhysicsWorld::Impl::order_solids() {
     ordered_start.assign(cells + 1, 0);
     ordered.resize(v.size());
     ordered_tmp.resize(v.size());
+    by_a.assign(proxies.size() + 1, 0);
     std::size_t i = 0;
-    for (Pair p : v) {
+    for (const Pair p : v) {
         const std::uint32_t marks = p.b & kMarks;
-        p.b &= ~kMarks;
-        if (group_k[p.a] > group_k[p.b] || (group_k[p.a] == group_k[p.b] && p.a > p.b)) std::swap(p.a, p.b);
-        const std::uint32_t ca = corner[p.a], cb = corner[p.b];
+        const std::uint32_t pb = p.b & ~kMarks;
+        // Oriented without a branch (which way a pair was found is a coin toss).
+        const std::uint64_t ka = std::uint64_t{group_k[p.a]} << 32 | p.a, kb = std::uint64_t{group_k[pb]} << 32 | pb;
+        const std::uint64_t lo = std::min(ka, kb), hi = std::max(ka, kb);
+        const auto a = static_cast<std::uint32_t>(lo), b = static_cast<std::uint32_t>(hi);
+        const std::uint32_t ca = corner[a], cb = corner[b];
         const std::uint32_t cy = std::max(ca >> 16, cb >> 16), cx = std::max(ca & 0xffffu, cb & 0xffffu);
         const std::uint32_t c = cy * grid_w + cx;
-        ordered[i++] = {std::uint64_t{c} << 16 | std::uint64_t{group_k[p.a]} << 8 | group_k[p.b], p.a, p.b | marks};
+        ordered[i++] = {std::uint64_t{c} << 16 | (lo >> 32) << 8 | (hi >> 32), a, b | marks};
         ++ordered_start[c + 1];
+        ++by_a[a + 1];
     }
     // By a first, then (stably) by cell: what is left out of order is a few pairs per cell.
-    by_a.assign(proxies.size() + 1, 0);
-    for (const Ordered& o : ordered) ++by_a[o.a + 1];
     for (std::size_t k = 0; k < proxies.size(); ++k) by_a[k + 1] += by_a[k];
     for (const Ordered& o : ordered) ordered_tmp[by_a[o.a]++] = o;
     for (std::size_t c = 0; c < cells; ++c) ordered_start[c + 1] += ordered_start[c];
@@ -1253,6 +1256,14 @@ void PhysicsWorld::Impl::block_moves() {
     moves.clear();
     moves.push_back({});
     rows.clear();
+    // The passes are sequential (each row sees the moves left by the rows before it), but only
+    // rows that share a body depend on each other. Rows are run by wave: a row's wave is one past
+    // the last wave of its bodies, so each body still meets its rows in the same order (the
+    // results are the same), while the rows of a wave are independent and overlap in the CPU.
+    wave_of_move.clear();
+    wave_of_move.push_back(0);
+    row_wave.clear();
+    std::uint32_t waves = 0;
     const bool slots_reused = body_removals != body_removals_at_contacts;
     for (std::uint32_t ci = 0; ci < contacts.size(); ++ci) {
         Contact& c = contacts[ci];
@@ -1267,6 +1278,7 @@ void PhysicsWorld::Impl::block_moves() {
                 m = static_cast<std::uint32_t>(moves.size());
                 moves.push_back(disp[slot]);
                 move_slots.push_back(slot);
+                wave_of_move.push_back(0);
             }
             return m;
         };
@@ -1280,19 +1292,9 @@ void PhysicsWorld::Impl::block_moves() {
         moves[ia] -= r.n * (r.lambda * r.fa);
         moves[ib] += r.n * (r.lambda * r.fb);
         rows.push_back(r);
-    }
-    // The passes are sequential (each row sees the moves left by the rows before it), but only
-    // rows that share a body depend on each other. Rows are run by wave: a row's wave is one past
-    // the last wave of its bodies, so each body still meets its rows in the same order (the
-    // results are the same), while the rows of a wave are independent and overlap in the CPU.
-    wave_of_move.assign(moves.size(), 0);
-    wave_start.clear();
-    row_wave.resize(rows.size());
-    std::uint32_t waves = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::uint32_t wv = std::max(wave_of_move[rows[i].a], wave_of_move[rows[i].b]) + 1;
-        wave_of_move[rows[i].a] = wave_of_move[rows[i].b] = wv;
-        row_wave[i] = wv;
+        const std::uint32_t wv = std::max(wave_of_move[ia], wave_of_move[ib]) + 1;
+        wave_of_move[ia] = wave_of_move[ib] = wv;
+        row_wave.push_back(wv);
         waves = std::max(waves, wv);
     }
     wave_start.assign(std::size_t{waves} + 2, 0);
