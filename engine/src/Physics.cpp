@@ -751,7 +751,8 @@ struct PhysicsWorld::Impl {
     std::vector<Proxy> sorted;                  // grid colliders in cell order
     std::vector<std::uint32_t> hits;            // find_pairs scratch: entries one collider meets
     std::vector<std::uint32_t> large;           // k of colliders kept out of the grid
-    // By k: the cell of the box's lower corner (y << 16 | x) and the group, for order_solids.
+    // By k, for the solids: the cell of the box's lower corner (y << 16 | x) and the group, for
+    // order_solids.
     std::vector<std::uint32_t> corner;
     std::vector<std::uint8_t> group_k;
     struct Ordered {
@@ -1084,9 +1085,11 @@ void PhysicsWorld::Impl::build_grid() {
     group_k.resize(n);
     large.clear();
     for (const Proxy& p : proxies) {
-        corner[p.k] = cell_y(p.y - p.ey) << 16 | cell_x(p.x - p.ex);
         const std::uint32_t g = group_of[p.layer];
-        group_k[p.k] = static_cast<std::uint8_t>(g);
+        if (!(p.flags & kTriggerFlag)) {  // only solids form near pairs
+            corner[p.k] = cell_y(p.y - p.ey) << 16 | cell_x(p.x - p.ex);
+            group_k[p.k] = static_cast<std::uint8_t>(g);
+        }
         if (p.flags & kLargeFlag) {
             keys[p.k] = kNone;
             large.push_back(p.k);
