@@ -1118,12 +1118,26 @@ void PhysicsWorld::Impl::find_pairs(PhysicsStats& st) {
     // Entries of [j, je) whose boxes meet a's box, gathered without a branch per entry: whether a
     // candidate passes is a coin toss that a branch would keep mispredicting.
     const auto gather = [&](const Proxy& a, std::uint32_t j, std::uint32_t je, std::uint32_t* out) {
+#if defined(__SSE2__)
+        // x and y in two lanes at once: |b - a| <= a's extent + b's, the same sums as below.
+        const __m128 at = _mm_setr_ps(a.x, a.y, 0, 0), aext = _mm_setr_ps(a.ex, a.ey, a.ex, a.ey);
+        const __m128 sign = _mm_set1_ps(-0.0f);
+        for (; j < je; ++j) {
+            const Proxy& b = sorted[j];
+            const __m128 bv = _mm_loadu_ps(&b.x);
+            const __m128 gap = _mm_andnot_ps(sign, _mm_sub_ps(bv, at));
+            const __m128 reach = _mm_add_ps(_mm_movehl_ps(bv, bv), aext);
+            *out = j;
+            out += static_cast<int>(a.body != b.body) & static_cast<int>((_mm_movemask_ps(_mm_cmple_ps(gap, reach)) & 3) == 3);
+        }
+#else
         for (; j < je; ++j) {
             const Proxy& b = sorted[j];
             *out = j;
             out += static_cast<int>(a.body != b.body) & static_cast<int>(std::fabs(a.x - b.x) <= a.ex + b.ex) &
                    static_cast<int>(std::fabs(a.y - b.y) <= a.ey + b.ey);
         }
+#endif
         return out;
     };
     const auto test_hits = [&](const Proxy& a, const std::uint32_t* end) {
