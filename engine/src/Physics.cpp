@@ -372,6 +372,25 @@ inline void prefetch(const void* p) {
 #endif
 }
 
+// Running sums in place: v[i] becomes v[0] + ... + v[i] (the counting sorts' offsets).
+inline void running_sum(std::uint32_t* v, std::size_t n) {
+    std::size_t i = 0;
+    std::uint32_t run = 0;
+#if defined(__SSE2__)
+    __m128i carry = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+        x = _mm_add_epi32(x, _mm_slli_si128(x, 4));
+        x = _mm_add_epi32(x, _mm_slli_si128(x, 8));
+        x = _mm_add_epi32(x, carry);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i), x);
+        carry = _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 3, 3, 3));
+    }
+    if (i) run = v[i - 1];
+#endif
+    for (; i < n; ++i) v[i] = run += v[i];
+}
+
 // ---- pair bookkeeping ------------------------------------------------------------------------
 
 inline std::uint64_t pair_key(std::uint32_t s1, std::uint32_t s2) {
@@ -1102,9 +1121,7 @@ void PhysicsWorld::Impl::build_grid() {
     }
     // After the running sum cell_start[c] ends cell c; the fill runs backwards and moves each
     // end down to its cell's start, keeping the k order within a cell.
-    std::uint32_t run = 0;
-    for (std::size_t c = 0; c < slots_n; ++c) cell_start[c] = run += cell_start[c];
-    cell_start[slots_n] = run;
+    running_sum(cell_start.data(), cell_start.size());  // the last entry counts nothing: it ends the run
     sorted.resize(n - large.size());
     for (std::size_t k = n; k-- > 0;)
         if (keys[k] != kNone) sorted[--cell_start[keys[k]]] = proxies[k];
@@ -1232,9 +1249,9 @@ void PhysicsWorld::Impl::order_solids() {
         ++by_a[a + 1];
     }
     // By a first, then (stably) by cell: what is left out of order is a few pairs per cell.
-    for (std::size_t k = 0; k < proxies.size(); ++k) by_a[k + 1] += by_a[k];
+    running_sum(by_a.data(), by_a.size());
     for (const Ordered& o : ordered) ordered_tmp[by_a[o.a]++] = o;
-    for (std::size_t c = 0; c < cells; ++c) ordered_start[c + 1] += ordered_start[c];
+    running_sum(ordered_start.data(), ordered_start.size());
     for (const Ordered& o : ordered_tmp) ordered[ordered_start[o.key >> 16]++] = o;
     ordered.swap(ordered_tmp);
     // By cell now; within a cell (a handful of pairs) by groups and k.
@@ -1316,7 +1333,7 @@ void PhysicsWorld::Impl::block_moves() {
     }
     wave_start.assign(std::size_t{waves} + 2, 0);
     for (const std::uint32_t wv : row_wave) ++wave_start[wv + 1];
-    for (std::size_t i = 1; i < wave_start.size(); ++i) wave_start[i] += wave_start[i - 1];
+    running_sum(wave_start.data(), wave_start.size());
     // The rows go into columns in wave order. The rows of a wave go four at a time through SSE
     // arithmetic (the same operations in the same order per row, so the same results), the rest
     // one by one.
@@ -1433,7 +1450,7 @@ void PhysicsWorld::Impl::separate() {
     }
     wave_start.assign(std::size_t{waves} + 2, 0);
     for (const std::uint32_t wv : row_wave) ++wave_start[wv + 1];
-    for (std::size_t i = 1; i < wave_start.size(); ++i) wave_start[i] += wave_start[i - 1];
+    running_sum(wave_start.data(), wave_start.size());
     sep_order.resize(solid_pairs.size());
     for (std::size_t i = 0; i < solid_pairs.size(); ++i) sep_order[wave_start[row_wave[i]]++] = solid_pairs[i];
     for (int it = 0; it < iterations; ++it) {
