@@ -397,12 +397,31 @@ inline std::uint64_t pair_key(std::uint32_t s1, std::uint32_t s2) {
     return s1 < s2 ? (std::uint64_t{s1} << 32) | s2 : (std::uint64_t{s2} << 32) | s1;
 }
 
-// Home slot of a pair key in a power-of-two open-addressing table (a 64-bit finaliser mix).
-inline std::size_t hash_slot(std::uint64_t k, std::size_t mask) {
+// A pair key's bits mixed (a 64-bit finaliser): its home slot in a power-of-two open-addressing
+// table is the mix's low bits. Callers mix a key once for its lookups and prefetches.
+inline std::uint64_t key_mix(std::uint64_t k) {
     k ^= k >> 33;
     k *= 0xff51afd7ed558ccdull;
     k ^= k >> 33;
-    return static_cast<std::size_t>(k) & mask;
+    return k;
+}
+
+// Runs body(i, key, mix) for i < n; each key was made and mixed, and its table lines asked for
+// (ask(mix)), kAhead iterations before its turn.
+template <class KeyOf, class Ask, class Body>
+inline void with_keys_ahead(std::size_t n, KeyOf&& key_of, Ask&& ask, Body&& body) {
+    std::uint64_t keys[kAhead], mixes[kAhead];
+    const auto load = [&](std::size_t i) {
+        keys[i % kAhead] = key_of(i);
+        mixes[i % kAhead] = key_mix(keys[i % kAhead]);
+        ask(mixes[i % kAhead]);
+    };
+    for (std::size_t i = 0; i < std::min(n, kAhead); ++i) load(i);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t key = keys[i % kAhead], mix = mixes[i % kAhead];
+        if (i + kAhead < n) load(i + kAhead);
+        body(i, key, mix);
+    }
 }
 
 // Open-addressing set of pair keys; 0 marks an empty slot (serials start at 1, so no key is 0).
@@ -414,25 +433,25 @@ public:
         table_.assign(n, 0);  // keeps the capacity: no allocation once warmed up
         mask_ = n - 1;
     }
-    void insert(std::uint64_t k) {
-        std::size_t i = slot(k);
+    // `mix` is key_mix(k).
+    void insert(std::uint64_t k, std::uint64_t mix) {
+        std::size_t i = mix & mask_;
         while (table_[i] != 0 && table_[i] != k) i = (i + 1) & mask_;
         table_[i] = k;
     }
-    bool contains(std::uint64_t k) const {
+    bool contains(std::uint64_t k, std::uint64_t mix) const {
         if (table_.empty()) return false;
-        for (std::size_t i = slot(k); table_[i] != 0; i = (i + 1) & mask_)
+        for (std::size_t i = mix & mask_; table_[i] != 0; i = (i + 1) & mask_)
             if (table_[i] == k) return true;
         return false;
     }
 
-    /// Asks for the cache line a later insert or lookup of `k` starts at.
-    void prefetch_slot(std::uint64_t k) const {
-        if (!table_.empty()) prefetch(&table_[slot(k)]);
+    /// Asks for the cache line a later insert or lookup of the key starts at.
+    void prefetch_slot(std::uint64_t mix) const {
+        if (!table_.empty()) prefetch(&table_[mix & mask_]);
     }
 
 private:
-    std::size_t slot(std::uint64_t k) const { return hash_slot(k, mask_); }
     std::vector<std::uint64_t> table_;
     std::size_t mask_ = 0;
 };
@@ -447,18 +466,19 @@ public:
         table_.assign(n, Entry{});
         mask_ = n - 1;
     }
-    void put(std::uint64_t k, float v) {
-        std::size_t i = slot(k);
+    // `mix` is key_mix(k).
+    void put(std::uint64_t k, std::uint64_t mix, float v) {
+        std::size_t i = mix & mask_;
         while (table_[i].key != 0 && table_[i].key != k) i = (i + 1) & mask_;
         table_[i] = {k, v};
     }
-    /// Asks for the cache line a later put or get of `k` starts at.
-    void prefetch_slot(std::uint64_t k) const {
-        if (!table_.empty()) prefetch(&table_[slot(k)]);
+    /// Asks for the cache line a later put or get of the key starts at.
+    void prefetch_slot(std::uint64_t mix) const {
+        if (!table_.empty()) prefetch(&table_[mix & mask_]);
     }
-    float get(std::uint64_t k) const {
+    float get(std::uint64_t k, std::uint64_t mix) const {
         if (table_.empty()) return 0;
-        for (std::size_t i = slot(k); table_[i].key != 0; i = (i + 1) & mask_)
+        for (std::size_t i = mix & mask_; table_[i].key != 0; i = (i + 1) & mask_)
             if (table_[i].key == k) return table_[i].value;
         return 0;
     }
@@ -468,7 +488,6 @@ private:
         std::uint64_t key = 0;
         float value = 0;
     };
-    std::size_t slot(std::uint64_t k) const { return hash_slot(k, mask_); }
     std::vector<Entry> table_;
     std::size_t mask_ = 0;
 };
@@ -1426,10 +1445,9 @@ void PhysicsWorld::Impl::block_moves() {
     }
     for (std::size_t m = 1; m < moves.size(); ++m) disp[move_slots[m]] = moves[m];
     contact_push.reset(nr);
-    for (std::size_t i = 0; i < nr; ++i) {
-        if (i + kAhead < nr) contact_push.prefetch_slot(contacts[ct[i + kAhead]].key);
-        contact_push.put(contacts[ct[i]].key, lm[i]);
-    }
+    with_keys_ahead(
+        nr, [&](std::size_t i) { return contacts[ct[i]].key; }, [&](std::uint64_t mix) { contact_push.prefetch_slot(mix); },
+        [&](std::size_t i, std::uint64_t key, std::uint64_t mix) { contact_push.put(key, mix, lm[i]); });
 }
 
 void PhysicsWorld::Impl::separate() {
@@ -1483,34 +1501,26 @@ void PhysicsWorld::Impl::separate() {
     }
     // Contacts for the next step, where the bodies now stand.
     next_contacts.clear();
-    // The pushes are looked up by key, kAhead pairs after their table slot was asked for.
-    const std::size_t nn = near_pairs.size();
-    std::uint64_t ahead[2 * kAhead];
     const auto key_of = [&](std::size_t i) {
-        const Pair& q = near_pairs[i];
-        const std::uint64_t key = pair_key(discs[q.a].serial, discs[q.b].serial);
-        contact_push.prefetch_slot(key);
-        ahead[i % (2 * kAhead)] = key;
+        return pair_key(discs[near_pairs[i].a].serial, discs[near_pairs[i].b].serial);
     };
-    for (std::size_t i = 0; i < std::min(nn, kAhead); ++i) key_of(i);
-    for (std::size_t i = 0; i < nn; ++i) {
-        if (i + kAhead < nn) key_of(i + kAhead);
+    const auto ask = [&](std::uint64_t mix) { contact_push.prefetch_slot(mix); };
+    with_keys_ahead(near_pairs.size(), key_of, ask, [&](std::size_t i, std::uint64_t key, std::uint64_t mix) {
         const Pair& p = near_pairs[i];
         const Disc& ca = discs[p.a];
         const Disc& cb = discs[p.b];
         const std::uint32_t ba = ca.body, bb = cb.body;
-        if (!(inv_mass[std::min(ba, none)] > 0) && !(inv_mass[std::min(bb, none)] > 0)) continue;
+        if (!(inv_mass[std::min(ba, none)] > 0) && !(inv_mass[std::min(bb, none)] > 0)) return;
         const Vec2 da = disp[std::min(ba, none)], db = disp[std::min(bb, none)];
         Vec2 n;
         float gap;
         const bool near = (ca.circle & cb.circle)  // most pairs: from the packed discs
                               ? circles_gap(ca.center + da, ca.radius, cb.center + db, cb.radius, kSpeculative, &n, &gap)
                               : solid_gap(shape(p.a), da, shape(p.b), db, kSpeculative, &n, &gap);
-        if (!near) continue;
-        const std::uint64_t key = ahead[i % (2 * kAhead)];
+        if (!near) return;
         next_contacts.push_back({key, ba == kNone ? nullptr : bodies[ba].b, bb == kNone ? nullptr : bodies[bb].b, ba, bb,
-                                 n, gap, contact_push.get(key)});
-    }
+                                 n, gap, contact_push.get(key, mix)});
+    });
     std::swap(contacts, next_contacts);
     body_removals_at_contacts = body_removals;
 }
@@ -1862,19 +1872,21 @@ void PhysicsWorld::step(float dt) {
     w.cur_keys.reset(w.trig_pairs.size());
     w.live_events.clear();
     const auto trig_n = static_cast<std::uint32_t>(w.trig_pairs.size());
-    for (std::uint32_t i = 0; i < trig_n; ++i) {
-        if (i + kAhead < trig_n) {
-            const std::uint64_t later = w.trig_pairs[i + kAhead].key;
-            w.prev_keys.prefetch_slot(later);
-            w.cur_keys.prefetch_slot(later);
-        }
-        auto& tp = w.trig_pairs[i];
-        const bool began = !w.prev_keys.contains(tp.key);
-        w.cur_keys.insert(tp.key);
-        stats_.trigger_begins += began ? 1 : 0;
-        tp.kind = began ? Impl::EventKind::TriggerBegin : Impl::EventKind::TriggerStay;
-        if (tp.callbacks & (began ? kEnterBit | kStayBit : kStayBit)) w.live_events.push_back({i, tp.a, tp.b, tp.kind});
-    }
+    with_keys_ahead(
+        trig_n, [&](std::size_t i) { return w.trig_pairs[i].key; },
+        [&](std::uint64_t mix) {
+            w.prev_keys.prefetch_slot(mix);
+            w.cur_keys.prefetch_slot(mix);
+        },
+        [&](std::size_t i, std::uint64_t key, std::uint64_t mix) {
+            auto& tp = w.trig_pairs[i];
+            const bool began = !w.prev_keys.contains(key, mix);
+            w.cur_keys.insert(key, mix);
+            stats_.trigger_begins += began ? 1 : 0;
+            tp.kind = began ? Impl::EventKind::TriggerBegin : Impl::EventKind::TriggerStay;
+            if (tp.callbacks & (began ? kEnterBit | kStayBit : kStayBit))
+                w.live_events.push_back({static_cast<std::uint32_t>(i), tp.a, tp.b, tp.kind});
+        });
     std::swap(w.prev_keys, w.cur_keys);
     for (const std::uint32_t i : w.live_solids) {
         const Impl::Pair& sp = w.solid_pairs[i];
