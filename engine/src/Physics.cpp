@@ -760,7 +760,7 @@ struct PhysicsWorld::Impl {
         std::uint32_t serial;  // the collider's pair identity
         bool circle;
     };
-    std::vector<Disc> discs;  // by k
+    std::vector<Disc> discs;  // by k, written for the solids
     // Grid over this step's colliders (clamped at the edges, so any coordinates work). A collider
     // sits in the one cell of its centre; cells are grouped by layer (one group per layer present),
     // so that layers that never meet (projectiles among projectiles) are never looked at together,
@@ -839,8 +839,14 @@ struct PhysicsWorld::Impl {
             if (b == kNone) continue;
             const Vec2 d = disp[b];
             if (d.x == 0 && d.y == 0) continue;
-            if (discs[k].circle) {
-                discs[k].center += d;
+            Proxy& p = proxies[k];
+            if (p.flags & kCircleFlag) {
+                if (p.flags & kTriggerFlag) {
+                    p.x += d.x;
+                    p.y += d.y;
+                } else {
+                    discs[k].center += d;
+                }
                 continue;
             }
             auto& s = shapes[k];
@@ -849,11 +855,14 @@ struct PhysicsWorld::Impl {
             s.aabb_max += d;
         }
     }
-    // The world shape of collider k (a circle's is made from its disc).
+    // The world shape of collider k (a circle's is made from its disc, a trigger circle's from its
+    // proxy, which holds its centre and radius as they are).
     Collider::WorldShape shape(std::uint32_t k) const {
-        if (!discs[k].circle) return shapes[k];
+        const Proxy& p = proxies[k];
+        if (!(p.flags & kCircleFlag)) return shapes[k];
         Collider::WorldShape s;
-        make_circle_shape(discs[k].center, discs[k].radius, s);
+        if (p.flags & kTriggerFlag) make_circle_shape({p.x, p.y}, p.ex, s);
+        else make_circle_shape(discs[k].center, discs[k].radius, s);
         return s;
     }
 
@@ -1826,7 +1835,7 @@ void PhysicsWorld::step(float dt) {
         p.serial = slot.serial;
         p.callbacks = callbacks;
         w.items[k] = {si, slot.serial, slot.gen, callbacks, &n, bn};
-        w.discs[k] = {center, radius, body_slot, slot.serial, circle};
+        if (!c->is_trigger) w.discs[k] = {center, radius, body_slot, slot.serial, circle};  // separation reads solids only
         ++k;
     }
     w.proxies.resize(k);

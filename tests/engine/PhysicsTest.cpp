@@ -419,6 +419,30 @@ TEST_F(PhysicsTest, CollidersMoveWithTheirBodyAndTheBodiesAboveIt) {
     }
 }
 
+TEST_F(PhysicsTest, QueriesFindCollidersWhereSeparationLeftThem) {
+    // The ball is pushed out of the post (which has no body) by 0.5; its solid hull and a small
+    // sensor below it are found where they ended, not where the step found them.
+    make("post", {0, 0}, false, false, 1.0f);
+    Node& ball = make("ball", {1.5f, 0}, true, false, 1.0f);
+    Node& sensor = make("sensor", {0, 0}, false, true, 0.1f, &ball);
+    steps(1);
+    const float x = ball.position().x;
+    ASSERT_NEAR(x, 2.0f - engine::PhysicsWorld::kContactSlop, 1e-4f);
+    std::vector<Collider*> found;
+    const auto names = [&] {
+        std::set<std::string> out;
+        for (auto* c : found) out.insert(c->node().name());
+        return out;
+    };
+    scene.physics().query_circle({x + 0.05f, 0}, 0.01f, found);
+    EXPECT_EQ(names(), (std::set<std::string>{"ball", "sensor"}));
+    scene.physics().query_circle({1.55f, 0}, 0.01f, found);
+    EXPECT_EQ(names(), (std::set<std::string>{"ball"})) << "the sensor moved on with the ball";
+    scene.physics().query_circle({0.7f, 0}, 0.01f, found);
+    EXPECT_EQ(names(), (std::set<std::string>{"post"})) << "the hull moved on with the ball";
+    EXPECT_NEAR(sensor.position().x, x, 1e-6f);
+}
+
 TEST_F(PhysicsTest, QueryCircle) {
     Node& near_enemy = make("near", {2, 0}, true, false, 0.5f);
     make("far", {5, 0}, true, false, 0.5f);
