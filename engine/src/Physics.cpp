@@ -407,19 +407,20 @@ inline std::uint64_t key_mix(std::uint64_t k) {
 }
 
 // Runs body(i, key, mix) for i < n; each key was made and mixed, and its table lines asked for
-// (ask(mix)), kAhead iterations before its turn.
-template <class KeyOf, class Ask, class Body>
+// (ask(mix)), Ahead iterations before its turn: far enough ahead for a short loop body to find
+// the line arrived from memory.
+template <std::size_t Ahead, class KeyOf, class Ask, class Body>
 inline void with_keys_ahead(std::size_t n, KeyOf&& key_of, Ask&& ask, Body&& body) {
-    std::uint64_t keys[kAhead], mixes[kAhead];
+    std::uint64_t keys[Ahead], mixes[Ahead];
     const auto load = [&](std::size_t i) {
-        keys[i % kAhead] = key_of(i);
-        mixes[i % kAhead] = key_mix(keys[i % kAhead]);
-        ask(mixes[i % kAhead]);
+        keys[i % Ahead] = key_of(i);
+        mixes[i % Ahead] = key_mix(keys[i % Ahead]);
+        ask(mixes[i % Ahead]);
     };
-    for (std::size_t i = 0; i < std::min(n, kAhead); ++i) load(i);
+    for (std::size_t i = 0; i < std::min(n, Ahead); ++i) load(i);
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint64_t key = keys[i % kAhead], mix = mixes[i % kAhead];
-        if (i + kAhead < n) load(i + kAhead);
+        const std::uint64_t key = keys[i % Ahead], mix = mixes[i % Ahead];
+        if (i + Ahead < n) load(i + Ahead);
         body(i, key, mix);
     }
 }
@@ -1454,7 +1455,7 @@ void PhysicsWorld::Impl::block_moves() {
     }
     for (std::size_t m = 1; m < moves.size(); ++m) disp[move_slots[m]] = moves[m];
     contact_push.reset(nr);
-    with_keys_ahead(
+    with_keys_ahead<32>(
         nr, [&](std::size_t i) { return contacts[ct[i]].key; }, [&](std::uint64_t mix) { contact_push.prefetch_slot(mix); },
         [&](std::size_t i, std::uint64_t key, std::uint64_t mix) { contact_push.put(key, mix, lm[i]); });
 }
@@ -1514,7 +1515,7 @@ void PhysicsWorld::Impl::separate() {
         return pair_key(discs[near_pairs[i].a].serial, discs[near_pairs[i].b].serial);
     };
     const auto ask = [&](std::uint64_t mix) { contact_push.prefetch_slot(mix); };
-    with_keys_ahead(near_pairs.size(), key_of, ask, [&](std::size_t i, std::uint64_t key, std::uint64_t mix) {
+    with_keys_ahead<16>(near_pairs.size(), key_of, ask, [&](std::size_t i, std::uint64_t key, std::uint64_t mix) {
         const Pair& p = near_pairs[i];
         const Disc& ca = discs[p.a];
         const Disc& cb = discs[p.b];
@@ -1881,7 +1882,7 @@ void PhysicsWorld::step(float dt) {
     w.cur_keys.reset(w.trig_pairs.size());
     w.live_events.clear();
     const auto trig_n = static_cast<std::uint32_t>(w.trig_pairs.size());
-    with_keys_ahead(
+    with_keys_ahead<32>(
         trig_n, [&](std::size_t i) { return w.trig_pairs[i].key; },
         [&](std::uint64_t mix) {
             w.prev_keys.prefetch_slot(mix);
