@@ -737,6 +737,9 @@ struct PhysicsWorld::Impl {
     // random, and small entries keep that in the cache.
     std::vector<Vec2> disp;        // this step's displacement
     std::vector<Vec2> blocked;     // the move left after blocking, not yet written to the node
+    std::vector<float> inv_mass;   // 0: not moved by contacts (or not moving at all)
+    std::vector<Affine> parent_invs;  // maps from world displacements to local ones, per parent
+    std::vector<std::uint32_t> free_bodies;
     // Nodes that carry a registered body, with how many: a body below another one moves with it.
     std::unordered_map<const Node*, std::uint32_t> body_nodes;
     bool body_above(const Node* p) const {
@@ -744,9 +747,6 @@ struct PhysicsWorld::Impl {
             if (body_nodes.count(p)) return true;
         return false;
     }
-    std::vector<float> inv_mass;   // 0: not moved by contacts (or not moving at all)
-    std::vector<Affine> parent_invs;  // maps from world displacements to local ones, per parent
-    std::vector<std::uint32_t> free_bodies;
     TransformCache transforms;
 
     // Step scratch, kept between steps so that steady state allocates nothing.
