@@ -481,9 +481,9 @@ TEST_F(PhysicsTest, QueryCircle) {
 struct GridCase {
     const char* name;
     int count;
-    float spread;         // half size of the area, and every 50th collider far out
-    float r_lo, r_hi;     // circle radius / box and capsule size range
-    bool mixed_shapes;    // circles, capsules and turned boxes, one arena-wide box
+    float spread;         // half size of the area
+    float r_lo, r_hi;     // circle radius range
+    bool mixed_shapes;    // circles, capsules and turned boxes, one arena-wide box, every 50th far out
     int small_every;      // every n-th collider is a small moving one on its own layer (0: none)
 };
 
