@@ -710,14 +710,20 @@ struct PhysicsWorld::Impl {
         EventKind kind;          // begin or stay, known once the events phase ran
     };
     // The step's events are its touching trigger pairs, then its touching solid pairs, in that
-    // order; `live_events` lists those with a receiver on either side (by position in that sequence),
-    // which is all dispatch has to visit unless a handler adds components.
+    // order; `live_events` lists those with a receiver on either side, which is all dispatch has to
+    // visit unless a handler adds components.
     struct LiveEvent {
         std::uint32_t e;     // position in the sequence
         std::uint32_t a, b;  // k indices, the earlier registered collider first
         EventKind kind;
     };
     std::vector<LiveEvent> live_events;
+    // The two sides of touching solid pair i, the earlier registered collider first.
+    std::pair<std::uint32_t, std::uint32_t> solid_sides(std::uint32_t i) const {
+        const Pair& sp = solid_pairs[i];
+        if (items[sp.b].serial < items[sp.a].serial) return {sp.b, sp.a};
+        return {sp.a, sp.b};
+    }
     bool events_pending = false;
 
     float cell = 1.0f;
@@ -1899,9 +1905,8 @@ void PhysicsWorld::step(float dt) {
         });
     std::swap(w.prev_keys, w.cur_keys);
     for (const std::uint32_t i : w.live_solids) {
-        const Impl::Pair& sp = w.solid_pairs[i];
-        const bool a_first = w.proxies[sp.a].serial < w.proxies[sp.b].serial;
-        w.live_events.push_back({trig_n + i, a_first ? sp.a : sp.b, a_first ? sp.b : sp.a, Impl::EventKind::CollisionStay});
+        const auto [a, b] = w.solid_sides(i);
+        w.live_events.push_back({trig_n + i, a, b, Impl::EventKind::CollisionStay});
     }
     w.events_pending = true;
     stats_.trigger_pairs = w.trig_pairs.size();
@@ -1992,9 +1997,8 @@ void PhysicsWorld::dispatch_contacts() {
             event(w.trig_pairs[e].a, w.trig_pairs[e].b, w.trig_pairs[e].kind);
             continue;
         }
-        const Impl::Pair& sp = w.solid_pairs[e - trig_n];
-        if (w.items[sp.b].serial < w.items[sp.a].serial) event(sp.b, sp.a, Impl::EventKind::CollisionStay);
-        else event(sp.a, sp.b, Impl::EventKind::CollisionStay);
+        const auto [a, b] = w.solid_sides(e - trig_n);
+        event(a, b, Impl::EventKind::CollisionStay);
     }
     stats_.ms_dispatch = ms_since(clock);
 }
