@@ -796,16 +796,6 @@ struct PhysicsWorld::Impl {
     std::vector<Proxy> sorted;                  // grid colliders in cell order
     std::vector<std::uint32_t> hits;            // find_pairs scratch: entries one collider meets
     std::vector<std::uint32_t> large;           // k of colliders kept out of the grid
-    // By k, for the solids: the cell of the box's lower corner (y << 16 | x) and the group, for
-    // order_solids.
-    std::vector<std::uint32_t> corner;
-    std::vector<std::uint8_t> group_k;
-    struct Ordered {
-        std::uint64_t key;  // cell, then groups
-        std::uint32_t a, b;
-    };
-    std::vector<Ordered> ordered, ordered_tmp;
-    std::vector<std::uint32_t> ordered_start, by_a;
     std::vector<TrigPair> trig_pairs;
     std::vector<Pair> solid_pairs;              // touching ones
     std::vector<Pair> near_pairs;               // solids within kSpeculative, touching or not
@@ -940,7 +930,7 @@ struct PhysicsWorld::Impl {
     void test_shapes(const Proxy& a, const Proxy& b, PhysicsStats& st);
     void add_near(const Proxy& a, const Proxy& b, bool touching, PhysicsStats& st) {
         const bool live = touching && ((a.callbacks | b.callbacks) & kCollisionBit);
-        // order_solids splits them by the marks
+        // split by the marks in split_solids
         near_pairs.push_back({a.k, b.k | (touching ? kTouchBit : 0) | (live ? kLiveBit : 0)});
         if (touching) ++st.touching_pairs;
     }
@@ -952,7 +942,7 @@ struct PhysicsWorld::Impl {
     }
     void build_grid();
     void find_pairs(PhysicsStats& st);
-    void order_solids();
+    void split_solids();
     void block_moves();
     void separate();
 };
@@ -1135,15 +1125,9 @@ void PhysicsWorld::Impl::build_grid() {
     // Counting sort by (group, cell): count, prefix sums, fill.
     cell_start.assign(slots_n + 1, 0);
     keys.resize(n);
-    corner.resize(n);
-    group_k.resize(n);
     large.clear();
     for (const Proxy& p : proxies) {
         const std::uint32_t g = group_of[p.layer];
-        if (!(p.flags & kTriggerFlag)) {  // only solids form near pairs
-            corner[p.k] = cell_y(p.y - p.ey) << 16 | cell_x(p.x - p.ex);
-            group_k[p.k] = static_cast<std::uint8_t>(g);
-        }
         if (p.flags & kLargeFlag) {
             keys[p.k] = kNone;
             large.push_back(p.k);
@@ -1254,58 +1238,18 @@ void PhysicsWorld::Impl::find_pairs(PhysicsStats& st) {
     }
 }
 
-// Puts the near solid pairs in the order of the first grid cell their boxes share (by rows), then
-// by their pair of layer groups, then by k, and splits off the touching ones in the same order.
-// Separation and the blocking of moves are sequential passes whose outcome depends on the order;
-// this fixed sweep over the arena keeps crowds the way they have been tuned. Pairs come out
-// oriented: lower group first, else lower k.
-void PhysicsWorld::Impl::order_solids() {
+// Splits the touching solid pairs off the near ones, keeping the order the sweep found them in:
+// separation and the blocking of moves are sequential passes whose outcome depends on that order,
+// which runs over the arena by rows of cells (pairs between layers in the order their smaller
+// side looks the other up, pairs with large colliders last).
+void PhysicsWorld::Impl::split_solids() {
     solid_pairs.clear();
     live_solids.clear();
-    std::vector<Pair>& v = near_pairs;
-    if (v.empty()) return;
-    ordered_start.assign(cells + 1, 0);
-    ordered.resize(v.size());
-    ordered_tmp.resize(v.size());
-    by_a.assign(proxies.size() + 1, 0);
-    std::size_t i = 0;
-    for (const Pair p : v) {
+    for (Pair& p : near_pairs) {
         const std::uint32_t marks = p.b & kMarks;
-        const std::uint32_t pb = p.b & ~kMarks;
-        // Oriented without a branch (which way a pair was found is a coin toss).
-        const std::uint64_t ka = std::uint64_t{group_k[p.a]} << 32 | p.a, kb = std::uint64_t{group_k[pb]} << 32 | pb;
-        const std::uint64_t lo = std::min(ka, kb), hi = std::max(ka, kb);
-        const auto a = static_cast<std::uint32_t>(lo), b = static_cast<std::uint32_t>(hi);
-        const std::uint32_t ca = corner[a], cb = corner[b];
-        const std::uint32_t cy = std::max(ca >> 16, cb >> 16), cx = std::max(ca & 0xffffu, cb & 0xffffu);
-        const std::uint32_t c = cy * grid_w + cx;
-        ordered[i++] = {std::uint64_t{c} << 16 | (lo >> 32) << 8 | (hi >> 32), a, b | marks};
-        ++ordered_start[c + 1];
-        ++by_a[a + 1];
-    }
-    // By a first, then (stably) by cell: what is left out of order is a few pairs per cell.
-    running_sum(by_a.data(), by_a.size());
-    for (const Ordered& o : ordered) ordered_tmp[by_a[o.a]++] = o;
-    running_sum(ordered_start.data(), ordered_start.size());
-    for (const Ordered& o : ordered_tmp) ordered[ordered_start[o.key >> 16]++] = o;
-    ordered.swap(ordered_tmp);
-    // By cell now; within a cell (a handful of pairs) by groups and k.
-    const auto before = [](const Ordered& x, const Ordered& y) {
-        if (x.key != y.key) return x.key < y.key;
-        return x.a != y.a ? x.a < y.a : (x.b & ~kMarks) < (y.b & ~kMarks);
-    };
-    for (std::size_t j = 1; j < ordered_tmp.size(); ++j) {
-        const Ordered x = ordered_tmp[j];
-        std::size_t m = j;
-        for (; m > 0 && before(x, ordered_tmp[m - 1]); --m) ordered_tmp[m] = ordered_tmp[m - 1];
-        ordered_tmp[m] = x;
-    }
-    i = 0;
-    for (const Ordered& o : ordered_tmp) {
-        const Pair p{o.a, o.b & ~kMarks};
-        v[i++] = p;
-        if (!(o.b & kTouchBit)) continue;
-        if (o.b & kLiveBit) live_solids.push_back(static_cast<std::uint32_t>(solid_pairs.size()));
+        p.b &= ~kMarks;
+        if (!(marks & kTouchBit)) continue;
+        if (marks & kLiveBit) live_solids.push_back(static_cast<std::uint32_t>(solid_pairs.size()));
         solid_pairs.push_back(p);
     }
 }
@@ -1861,7 +1805,7 @@ void PhysicsWorld::step(float dt) {
     w.near_pairs.clear();
     w.build_grid();
     w.find_pairs(stats_);
-    w.order_solids();
+    w.split_solids();
 
     stats_.ms_broad = ms_since(clock);
 

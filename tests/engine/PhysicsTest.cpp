@@ -354,6 +354,80 @@ TEST_F(PhysicsTest, CrowdSpreadsInsteadOfStacking) {
     EXPECT_EQ(hero.position().x, 0.0f);
 }
 
+// Steers its body toward a target node at a fixed speed, as the game's chasers do.
+struct Chaser : engine::Component {
+    Body* body = nullptr;
+    Node* target = nullptr;
+    float speed = 3.0f;
+    void fixed_update() override {
+        body->velocity = (target->position().xy() - node().position().xy()).normalized() * speed;
+    }
+};
+
+// Keeps its body on a circle around the origin, moving along it.
+struct Orbiter : engine::Component {
+    Body* body = nullptr;
+    void fixed_update() override {
+        const Vec2 p = node().position().xy();
+        const float len = std::max(p.length(), 1e-3f);
+        const Vec2 radial = p / len;
+        body->velocity = Vec2{-radial.y, radial.x} * 4.0f + radial * (8.0f - len);
+    }
+};
+
+TEST_F(PhysicsTest, DeepCrowdKeepsItsSpacingUnderPressure) {
+    // Two thousand chasers from all over a walled arena press on one heavy hero for 16 seconds:
+    // the crowd must stay a crowd of neighbours, not sink into itself.
+    Node& hero = make("hero", {8, 0}, true, false, 0.5f);
+    hero.get_component<Body>()->mass = 20;
+    hero.add_component<Orbiter>().body = hero.get_component<Body>();
+    constexpr float kHalf = 30;
+    for (int i = 0; i < 4; ++i) {
+        Node& w = scene.root().add_child(numbered("wall", i));
+        const Vec2 at = i < 2 ? Vec2{i == 0 ? kHalf + 1 : -kHalf - 1, 0} : Vec2{0, i == 2 ? kHalf + 1 : -kHalf - 1};
+        w.set_local_position({at.x, at.y, 0});
+        auto& c = w.add_component<Collider>();
+        c.shape = ShapeType::Box;
+        c.size = i < 2 ? Vec2{2, 2 * kHalf + 4} : Vec2{2 * kHalf + 4, 2};
+    }
+    std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+    const auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return -(kHalf - 1) + 2 * (kHalf - 1) * static_cast<float>(seed >> 40) / static_cast<float>(1u << 24);
+    };
+    constexpr float kR = 0.4f;
+    std::vector<Node*> crowd;
+    for (int i = 0; i < 2000; ++i) {
+        const float x = next(), y = next();
+        Node& e = make(numbered("e", i), {x, y}, true, false, kR);
+        auto& chase = e.add_component<Chaser>();
+        chase.body = e.get_component<Body>();
+        chase.target = &hero;
+        crowd.push_back(&e);
+    }
+    steps(800);
+    std::vector<Vec2> at;
+    float nearest_to_hero = 1e9f;
+    for (Node* e : crowd) {
+        at.push_back(e->position().xy());
+        nearest_to_hero = std::min(nearest_to_hero, distance(at.back(), hero.position().xy()));
+    }
+    int overlapping = 0;
+    float deepest = 0, sum = 0;
+    for (std::size_t i = 0; i < at.size(); ++i)
+        for (std::size_t j = i + 1; j < at.size(); ++j) {
+            const float depth = 2 * kR - distance(at[i], at[j]);
+            if (depth <= 0.01f) continue;
+            ++overlapping;
+            sum += depth;
+            deepest = std::max(deepest, depth);
+        }
+    ASSERT_GT(overlapping, 0) << "the crowd never reached the hero";
+    EXPECT_LT(sum / static_cast<float>(overlapping), 0.05f) << overlapping << " pairs overlap";
+    EXPECT_LT(deepest, 0.3f);
+    EXPECT_GT(nearest_to_hero, 0.5f + kR - 0.3f);
+}
+
 TEST_F(PhysicsTest, ForcePushAndDrag) {
     Node& n = scene.root().add_child("n");
     auto& body = n.add_component<Body>();
