@@ -532,6 +532,10 @@ constexpr std::uint8_t kTriggerFlag = 1, kCircleFlag = 2, kLargeFlag = 4;
 // Solids this close count as contacts for the next step's moves (not for callbacks), so that the
 // push holding a crowd together survives a step in which two bodies end a hair apart.
 constexpr float kSpeculative = 0.05f;
+// The share of a pair's overlap one separation pass pushes out. Pushing it all out overshoots in
+// a dense crowd (each pair's push drives its bodies into their other neighbours) and under enough
+// pressure the crowd sinks into itself; a partial push settles it.
+constexpr float kSeparationShare = 0.7f;
 
 // solid_gap for two circles.
 inline bool circles_gap(Vec2 ca, float ra, Vec2 cb, float rb, float margin, Vec2* n, float* gap) {
@@ -823,7 +827,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> wave_of_move, wave_start, row_wave;
     std::vector<Vec2> moves;
     std::vector<std::uint32_t> move_index, move_slots;  // body slot -> index in moves, and back
-    int contact_iterations = 16;
+    int contact_iterations = 8;
     KeyMap contact_push;
     float query_margin = 0;  // how far separation moved shapes after the grid was built
     bool shapes_behind = false;  // separation moved bodies after the shapes were computed
@@ -1454,7 +1458,7 @@ void PhysicsWorld::Impl::separate() {
                 hit = shapes_overlap(ma, mb, &n, &d);
             }
             if (!hit || d <= PhysicsWorld::kContactSlop) continue;
-            const Vec2 push = n * ((d - PhysicsWorld::kContactSlop) / wsum);
+            const Vec2 push = n * (kSeparationShare * (d - PhysicsWorld::kContactSlop) / wsum);
             if (wa > 0) disp[ba] -= push * wa;
             if (wb > 0) disp[bb] += push * wb;
         }

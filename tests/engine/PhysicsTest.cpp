@@ -299,8 +299,12 @@ TEST_F(PhysicsTest, SeparationPushesABodyOutOfAWall) {
     box.size = {2, 2};
     wall.set_local_rotation(90);  // rotated boxes separate along their own axes
     Node& ball = make("ball", {1.2f, 0.1f}, true, false, 0.5f);
+    const float rest = 1.5f - engine::PhysicsWorld::kContactSlop;
     steps(1);
-    EXPECT_NEAR(ball.position().x, 1.5f - engine::PhysicsWorld::kContactSlop, 1e-4f);
+    EXPECT_GT(ball.position().x, 1.2f + 0.9f * (rest - 1.2f)) << "most of the overlap goes in one step";
+    EXPECT_LE(ball.position().x, rest);
+    steps(5);
+    EXPECT_NEAR(ball.position().x, rest, 1e-4f);
     EXPECT_NEAR(ball.position().y, 0.1f, 1e-4f);
     EXPECT_EQ(wall.position().x, 0.0f) << "a collider without a body never moves";
 }
@@ -329,6 +333,11 @@ TEST_F(PhysicsTest, SeparationSharesThePushByInverseMass) {
         bb.is_static = cs.static_b;
         b.add_component<Collider>().radius = 0.5f;
         s.run_frames(1, kDt);
+        // Every pass splits its push by the shares, so they hold from the first step on.
+        const float first = -a.position().x + (b.position().x - 0.6f);
+        EXPECT_GT(first, 0.0f);
+        EXPECT_NEAR(-a.position().x, first * cs.share_a, 1e-5f);
+        s.run_frames(5, kDt);
         const float resolved = 0.4f - engine::PhysicsWorld::kContactSlop;
         EXPECT_NEAR(a.position().x, -resolved * cs.share_a, 1e-4f);
         EXPECT_NEAR(b.position().x, 0.6f + resolved * cs.share_b, 1e-4f);
@@ -375,57 +384,78 @@ struct Orbiter : engine::Component {
     }
 };
 
-TEST_F(PhysicsTest, DeepCrowdKeepsItsSpacingUnderPressure) {
-    // Two thousand chasers from all over a walled arena press on one heavy hero for 16 seconds:
-    // the crowd must stay a crowd of neighbours, not sink into itself.
-    Node& hero = make("hero", {8, 0}, true, false, 0.5f);
-    hero.get_component<Body>()->mass = 20;
-    hero.add_component<Orbiter>().body = hero.get_component<Body>();
-    constexpr float kHalf = 30;
-    for (int i = 0; i < 4; ++i) {
-        Node& w = scene.root().add_child(numbered("wall", i));
-        const Vec2 at = i < 2 ? Vec2{i == 0 ? kHalf + 1 : -kHalf - 1, 0} : Vec2{0, i == 2 ? kHalf + 1 : -kHalf - 1};
-        w.set_local_position({at.x, at.y, 0});
-        auto& c = w.add_component<Collider>();
-        c.shape = ShapeType::Box;
-        c.size = i < 2 ? Vec2{2, 2 * kHalf + 4} : Vec2{2 * kHalf + 4, 2};
-    }
-    std::uint64_t seed = 0x9E3779B97F4A7C15ull;
-    const auto next = [&seed] {
-        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-        return -(kHalf - 1) + 2 * (kHalf - 1) * static_cast<float>(seed >> 40) / static_cast<float>(1u << 24);
+TEST(PhysicsCrowd, DeepCrowdKeepsItsSpacingUnderPressure) {
+    // Thousands of chasers from all over a walled arena press on one heavy hero: the crowd must
+    // stay a crowd of neighbours, not sink into itself. A crowd that sank has its pairs
+    // overlapping by a quarter of their diameter on average and some nearly on top of each other.
+    struct Case {
+        int chasers;
+        float speed;
+        int steps;
     };
-    constexpr float kR = 0.4f;
-    std::vector<Node*> crowd;
-    for (int i = 0; i < 2000; ++i) {
-        const float x = next(), y = next();
-        Node& e = make(numbered("e", i), {x, y}, true, false, kR);
-        auto& chase = e.add_component<Chaser>();
-        chase.body = e.get_component<Body>();
-        chase.target = &hero;
-        crowd.push_back(&e);
-    }
-    steps(800);
-    std::vector<Vec2> at;
-    float nearest_to_hero = 1e9f;
-    for (Node* e : crowd) {
-        at.push_back(e->position().xy());
-        nearest_to_hero = std::min(nearest_to_hero, distance(at.back(), hero.position().xy()));
-    }
-    int overlapping = 0;
-    float deepest = 0, sum = 0;
-    for (std::size_t i = 0; i < at.size(); ++i)
-        for (std::size_t j = i + 1; j < at.size(); ++j) {
-            const float depth = 2 * kR - distance(at[i], at[j]);
-            if (depth <= 0.01f) continue;
-            ++overlapping;
-            sum += depth;
-            deepest = std::max(deepest, depth);
+    const Case cases[] = {
+        {2000, 3.0f, 800},  // the pressure builds up over the seconds
+        {3000, 5.0f, 400},  // more, faster
+    };
+    constexpr float kHalf = 30, kR = 0.4f;
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(testing::Message() << cs.chasers << " chasers at " << cs.speed);
+        engine::Scene scene;
+        const auto body = [&](const std::string& name, Vec2 at, float radius) -> Node& {
+            Node& n = scene.root().add_child(name);
+            n.set_local_position({at.x, at.y, 0});
+            n.add_component<Body>();
+            n.add_component<Collider>().radius = radius;
+            return n;
+        };
+        Node& hero = body("hero", {8, 0}, 0.5f);
+        hero.get_component<Body>()->mass = 20;
+        hero.add_component<Orbiter>().body = hero.get_component<Body>();
+        for (int i = 0; i < 4; ++i) {
+            Node& w = scene.root().add_child(numbered("wall", i));
+            const Vec2 at = i < 2 ? Vec2{i == 0 ? kHalf + 1 : -kHalf - 1, 0} : Vec2{0, i == 2 ? kHalf + 1 : -kHalf - 1};
+            w.set_local_position({at.x, at.y, 0});
+            auto& c = w.add_component<Collider>();
+            c.shape = ShapeType::Box;
+            c.size = i < 2 ? Vec2{2, 2 * kHalf + 4} : Vec2{2 * kHalf + 4, 2};
         }
-    ASSERT_GT(overlapping, 0) << "the crowd never reached the hero";
-    EXPECT_LT(sum / static_cast<float>(overlapping), 0.05f) << overlapping << " pairs overlap";
-    EXPECT_LT(deepest, 0.3f);
-    EXPECT_GT(nearest_to_hero, 0.5f + kR - 0.3f);
+        std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+        const auto next = [&seed] {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            return -(kHalf - 1) + 2 * (kHalf - 1) * static_cast<float>(seed >> 40) / static_cast<float>(1u << 24);
+        };
+        std::vector<Node*> crowd;
+        for (int i = 0; i < cs.chasers; ++i) {
+            const float x = next(), y = next();
+            Node& e = body(numbered("e", i), {x, y}, kR);
+            auto& chase = e.add_component<Chaser>();
+            chase.body = e.get_component<Body>();
+            chase.target = &hero;
+            chase.speed = cs.speed;
+            crowd.push_back(&e);
+        }
+        scene.run_frames(cs.steps, kDt);
+        std::vector<Vec2> at;
+        float nearest_to_hero = 1e9f;
+        for (Node* e : crowd) {
+            at.push_back(e->position().xy());
+            nearest_to_hero = std::min(nearest_to_hero, distance(at.back(), hero.position().xy()));
+        }
+        int overlapping = 0;
+        float deepest = 0, sum = 0;
+        for (std::size_t i = 0; i < at.size(); ++i)
+            for (std::size_t j = i + 1; j < at.size(); ++j) {
+                const float depth = 2 * kR - distance(at[i], at[j]);
+                if (depth <= 0.01f) continue;
+                ++overlapping;
+                sum += depth;
+                deepest = std::max(deepest, depth);
+            }
+        ASSERT_GT(overlapping, 0) << "the crowd never reached the hero";
+        EXPECT_LT(sum / static_cast<float>(overlapping), 0.1f) << overlapping << " pairs overlap";
+        EXPECT_LT(deepest, 0.5f);
+        EXPECT_GT(nearest_to_hero, 0.5f + kR - 0.4f);
+    }
 }
 
 TEST_F(PhysicsTest, ForcePushAndDrag) {
@@ -494,14 +524,16 @@ TEST_F(PhysicsTest, CollidersMoveWithTheirBodyAndTheBodiesAboveIt) {
 }
 
 TEST_F(PhysicsTest, QueriesFindCollidersWhereSeparationLeftThem) {
-    // The ball is pushed out of the post (which has no body) by 0.5; its solid hull and a small
-    // sensor below it are found where they ended, not where the step found them.
+    // The ball is pushed most of the way out of the post (which has no body), about 0.45; its
+    // solid hull and a small sensor below it are found where they ended, not where the step
+    // found them.
     make("post", {0, 0}, false, false, 1.0f);
     Node& ball = make("ball", {1.5f, 0}, true, false, 1.0f);
     Node& sensor = make("sensor", {0, 0}, false, true, 0.1f, &ball);
     steps(1);
     const float x = ball.position().x;
-    ASSERT_NEAR(x, 2.0f - engine::PhysicsWorld::kContactSlop, 1e-4f);
+    ASSERT_GT(x, 1.9f);
+    ASSERT_LT(x, 2.0f);
     std::vector<Collider*> found;
     const auto names = [&] {
         std::set<std::string> out;

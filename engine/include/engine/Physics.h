@@ -121,9 +121,11 @@ public:
     /// Grid cell size in world units; pick about twice the common collider size.
     void set_cell_size(float s);
     float cell_size() const;
-    /// Relaxation passes over the overlapping solid pairs each step (default 2).
+    /// Relaxation passes over the overlapping solid pairs each step (default 2). Each pass pushes
+    /// a pair 70 % of the way apart, so a lone pair is 91 % resolved in one step with two passes
+    /// and fully within a few.
     void set_solver_iterations(int n);
-    /// Passes over last step's solid contacts that stop bodies moving into them (default 16;
+    /// Passes over last step's solid contacts that stop bodies moving into them (default 8;
     /// a deep crowd needs more to hold its shape, a few bodies need few).
     void set_contact_iterations(int n);
     void set_layers_collide(std::uint8_t a, std::uint8_t b, bool collide);
