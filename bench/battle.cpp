@@ -13,11 +13,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "Kestrik/AppGame.h"
-#include "Kestrik/CsvManager.h"
-#include "Kestrik/UI_Game.h"
-#include "Kestrik/ui/SpItem.h"
-#include "Kestrik/ui/SpRole.h"
+#include "Kestrik/core/AppGame.h"
+#include "Kestrik/data/CsvManager.h"
+#include "Kestrik/battle/UI_Game.h"
+#include "Kestrik/battle/SpItem.h"
+#include "Kestrik/hero/SpRole.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"

@@ -1,7 +1,7 @@
 // tablecheck [DIR]: checks the survival game's nine tables in both languages and prints every
 // problem as file:line:col: message. DIR is a content directory (holding tables/kestrik) or the
 // table directory itself; without it the shipped content is checked.
-#include "Kestrik/TableCheck.h"
+#include "Kestrik/data/TableCheck.h"
 
 #include <cstdio>
 #include <filesystem>

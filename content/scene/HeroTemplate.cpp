@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "Kestrik/BattleLayers.h"
-#include "Kestrik/BulletGame.h"
-#include "Kestrik/Efx.h"
-#include "Kestrik/ui/RoleGetWide.h"
-#include "Kestrik/ui/SpAtk7.h"
-#include "Kestrik/ui/SpFire.h"
-#include "Kestrik/ui/SpRole.h"
+#include "Kestrik/battle/BattleLayers.h"
+#include "Kestrik/battle/BulletGame.h"
+#include "Kestrik/battle/Efx.h"
+#include "Kestrik/battle/RoleGetWide.h"
+#include "Kestrik/skills/SpAtk7.h"
+#include "Kestrik/skills/SpFire.h"
+#include "Kestrik/hero/SpRole.h"
 #include "engine/Armature.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"

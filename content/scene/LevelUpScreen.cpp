@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "Kestrik/TxtLocal.h"
-#include "Kestrik/ui/BtnSkillSelect.h"
-#include "Kestrik/ui/ImgGameSkill.h"
-#include "Kestrik/ui/UI_LevelUp.h"
+#include "Kestrik/core/TxtLocal.h"
+#include "Kestrik/screens/BtnSkillSelect.h"
+#include "Kestrik/screens/ImgGameSkill.h"
+#include "Kestrik/screens/UI_LevelUp.h"
 #include "engine/Audio.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Kestrik/ui/ResManager.h"
+#include "Kestrik/data/ResManager.h"
 #include "engine/Node.h"
 
 namespace content {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "Kestrik/BattleLayers.h"
-#include "Kestrik/BulletGame.h"
-#include "Kestrik/ui/EfxAtk2.h"
-#include "Kestrik/ui/EfxAtk5.h"
-#include "Kestrik/ui/SpAtk6.h"
-#include "Kestrik/ui/SpBulletAtk1.h"
+#include "Kestrik/battle/BattleLayers.h"
+#include "Kestrik/battle/BulletGame.h"
+#include "Kestrik/skills/EfxAtk2.h"
+#include "Kestrik/skills/EfxAtk5.h"
+#include "Kestrik/skills/SpAtk6.h"
+#include "Kestrik/skills/SpBulletAtk1.h"
 #include "engine/Armature.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"

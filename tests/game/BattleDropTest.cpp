@@ -2,8 +2,8 @@
 #include <utility>
 
 #include "BattleFixture.h"
-#include "Kestrik/Efx.h"
-#include "Kestrik/ui/SpItem.h"
+#include "Kestrik/battle/Efx.h"
+#include "Kestrik/battle/SpItem.h"
 
 class BattleDrops : public BattleTest {
 protected:

@@ -1,6 +1,6 @@
 // Opening and clearing a battle, the head-up texts, pause and revive.
 #include "BattleFixture.h"
-#include "Kestrik/ui/ImgMap.h"
+#include "Kestrik/battle/ImgMap.h"
 #include "engine/Sprite.h"
 
 TEST(TimeToString, FormatsWholeMinutesAndSeconds) {

@@ -1,8 +1,8 @@
 // The layout markers of the battle scene: the point marker's debug drawing and the layer that
 // keeps its children on the hero.
 #include "BattleFixture.h"
-#include "Kestrik/DrawPoint.h"
-#include "Kestrik/PointLayer.h"
+#include "Kestrik/battle/DrawPoint.h"
+#include "Kestrik/battle/PointLayer.h"
 
 TEST(DrawPoint, DrawsItsSphereAndOnlyWhenAskedTheFacingLine) {
     engine::Scene scene;

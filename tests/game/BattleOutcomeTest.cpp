@@ -1,7 +1,7 @@
 // The battle loop's outcome: the win test, the win and lose delays, the one revive, pause, the
 // screen-edge walls and the boss bar.
 #include "BattleFixture.h"
-#include "Kestrik/ui/BulletWide.h"
+#include "Kestrik/battle/BulletWide.h"
 #include "engine/Camera.h"
 
 class BattleOutcome : public BattleTest {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "QuickBattle.h"
-#include "Kestrik/AppGame.h"
-#include "Kestrik/UI_Game.h"
-#include "Kestrik/ui/SpRole.h"
+#include "Kestrik/core/AppGame.h"
+#include "Kestrik/battle/UI_Game.h"
+#include "Kestrik/hero/SpRole.h"
 #include "engine/Scene.h"
 #include "engine/Script.h"
 

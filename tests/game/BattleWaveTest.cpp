@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "BattleFixture.h"
-#include "Kestrik/Efx.h"
+#include "Kestrik/battle/Efx.h"
 
 TEST(BattleData, LaneAccessorsSplitTheirTextOrReadMinusOne) {
     BattleData b;

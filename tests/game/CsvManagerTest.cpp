@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "AppSceneFixture.h"
-#include "Kestrik/TableLoadError.h"
+#include "Common/table/TableLoadError.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Kestrik/CsvTable.h"
-#include "Kestrik/TableCheck.h"
+#include "Common/table/CsvTable.h"
+#include "Kestrik/data/TableCheck.h"
 
 namespace fs = std::filesystem;
 

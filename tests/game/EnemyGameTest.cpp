@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "BattleActorsFixture.h"
-#include "Kestrik/Efx.h"
+#include "Kestrik/battle/Efx.h"
 #include "engine/Armature.h"
 #include "engine/Sprite.h"
 #include "engine/Ui.h"

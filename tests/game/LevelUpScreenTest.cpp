@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Kestrik/ui/BtnSkillSelect.h"
-#include "Kestrik/ui/ImgGameSkill.h"
+#include "Kestrik/screens/BtnSkillSelect.h"
+#include "Kestrik/screens/ImgGameSkill.h"
 #include "SkillFixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // truncation), the book's picture by language, the magnet and the bomb; the first boss's ground
 // hands and the bomb explosion.
 #include "BattleActorsFixture.h"
-#include "Kestrik/EfxDanBomb.h"
-#include "Kestrik/ShowJsHand.h"
+#include "Kestrik/battle/EfxDanBomb.h"
+#include "Kestrik/battle/ShowJsHand.h"
 
 namespace battle_test {
 namespace {

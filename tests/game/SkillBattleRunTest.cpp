@@ -9,9 +9,9 @@
 #include <string>
 
 #include "QuickBattle.h"
-#include "Kestrik/AppGame.h"
-#include "Kestrik/UI_Game.h"
-#include "Kestrik/ui/SkillManager.h"
+#include "Kestrik/core/AppGame.h"
+#include "Kestrik/battle/UI_Game.h"
+#include "Kestrik/skills/SkillManager.h"
 #include "engine/Scene.h"
 #include "engine/Script.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "Kestrik/AppGame.h"
-#include "Kestrik/CsvManager.h"
-#include "Kestrik/CsvTable.h"
-#include "Kestrik/ui/ResManager.h"
-#include "Kestrik/ui/SkillManager.h"
-#include "Kestrik/ui/UI_LevelUp.h"
+#include "Kestrik/core/AppGame.h"
+#include "Kestrik/data/CsvManager.h"
+#include "Common/table/CsvTable.h"
+#include "Kestrik/data/ResManager.h"
+#include "Kestrik/skills/SkillManager.h"
+#include "Kestrik/screens/UI_LevelUp.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"

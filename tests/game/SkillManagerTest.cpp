@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "Kestrik/ui/WeaponManager.h"
+#include "Kestrik/data/WeaponManager.h"
 #include "SkillFixture.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "Common/Prefs.h"
-#include "Kestrik/AppGame.h"
-#include "Kestrik/UI_Game.h"
-#include "Kestrik/ui/SpRole.h"
+#include "Kestrik/core/AppGame.h"
+#include "Kestrik/battle/UI_Game.h"
+#include "Kestrik/hero/SpRole.h"
 #include "engine/Armature.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"

@@ -1,5 +1,0 @@
-#include "Kestrik/EnemyData.h"
-
-#include "engine/Random.h"
-
-float EnemyData::getSpeed() const { return engine::shared_random().range(speed_min, speed_max); }

@@ -1,9 +1,0 @@
-#include "Kestrik/LocalShow.h"
-
-#include "Kestrik/AppGame.h"
-
-void LocalShow::start() {
-    const bool english = AppGame::language_english;
-    if (obj_ch) obj_ch->set_active(!english);
-    if (obj_en) obj_en->set_active(english);
-}

@@ -1,9 +1,0 @@
-#include "Kestrik/TxtLocal.h"
-
-#include "Kestrik/AppGame.h"
-#include "engine/Ui.h"
-
-void TxtLocal::start() {
-    if (!txt_local) txt_local = node().get_component<engine::Text>();
-    if (txt_local) txt_local->text = AppGame::language_english ? str_en : str_ch;
-}

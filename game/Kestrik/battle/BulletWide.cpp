@@ -1,0 +1,1 @@
+#include "Kestrik/battle/BulletWide.h"

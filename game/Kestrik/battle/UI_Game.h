@@ -1,0 +1,197 @@
+#pragma once
+// The battle controller: one component on the battle node, hidden outside battles.
+//
+// `show(index)` opens a battle on map `index`: it loads the map's tables, resets the clock, the
+// wave lanes, the experience and the hero, and empties the four layers of live objects. Once per
+// fixed step the loop keeps the screen-edge walls on the camera, counts the ten-minute clock down
+// (the boss is born at 00:00), advances the ten wave steps of 60 seconds and turns a decided
+// battle into a result one second later. Everything that lives in a battle is a child of one of
+// the layers and carries a tag, by which `cleanGame` removes it.
+//
+// Builder wires: main_camera, game_bg, the four layers, every template, sp_role, the four walls,
+// the three spawn markers, the head-up widgets with their root hud_root (shown and hidden with
+// the battle), ui_levelup when the scene has the choice screen, and the map-background tiles
+// (ImgMap) under the battle node. A template that is missing is reported by `check_wiring` when the battle is built,
+// never in the middle of a battle.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "Common/SingletonComponent.h"
+#include "Kestrik/data/BattleData.h"
+#include "Kestrik/data/EnemyData.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+
+namespace engine {
+class Camera;
+class Image;
+class Text;
+}  // namespace engine
+
+class SpRole;
+class EnemyGame;
+class UI_LevelUp;
+class CsvTable;
+struct SkillAll;
+
+class UI_Game : public SingletonComponent<UI_Game> {
+public:
+    enum WinType : int { None = 0, Win = 1, Lose = 2, Count = 3 };
+
+    // ---- Wired by the builder -----------------------------------------------------------------
+    engine::Camera* main_camera = nullptr;
+    engine::Node* game_bg = nullptr;
+    engine::Node* sp_layer = nullptr;
+    engine::Node* bullet_layer = nullptr;
+    engine::Node* num_layer = nullptr;
+    engine::Node* hun_layer = nullptr;
+    engine::Template role_hit;
+    engine::Template efx_born;
+    engine::Template efx_dan_bomb;
+    engine::Template efx_dead;
+    SpRole* sp_role = nullptr;
+    engine::Template sp_bullet_atk0, sp_bullet_atk1, sp_bullet_atk6, sp_bullet_atk8;
+    engine::Template efx_atk2, efx_atk5, sp_atk6;
+    engine::Template enemy_toward;
+    engine::Template enemy_bullet3, enemy_bullet5, enemy_bullet12;
+    engine::Template sp_item;
+    std::array<engine::Template, 10> sp_enemy;
+    std::array<engine::Template, 3> sp_boss;
+    engine::Template sp_game_num, sp_game_big_num;
+    engine::Template sp_dog;
+    engine::Template show_js_hand, sp_js_hand;
+    std::array<engine::Node*, 4> bullet_move_wide{};  // left, right, top, bottom
+    std::array<engine::Node*, 3> add_point{};         // x from [0] to [1], y from [2] to [1]
+    engine::Text* txt_get_hun = nullptr;
+    engine::Text* txt_role_hp = nullptr;
+    engine::Text* txt_time = nullptr;
+    engine::Node* img_time = nullptr;
+    engine::Text* txt_level = nullptr;
+    engine::Image* img_exp = nullptr;
+    engine::Node* img_boss_hp = nullptr;
+    engine::Image* game_boss_hp = nullptr;
+    engine::Node* img_big_bo = nullptr;
+    /// The level-up choice screen. In a scene without one a level-up is only logged and the
+    /// battle goes on (see showLevelUp).
+    UI_LevelUp* ui_levelup = nullptr;
+    /// The head-up display's root; shown and hidden with the battle node.
+    engine::Node* hud_root = nullptr;
+
+    // ---- Battle state ---------------------------------------------------------------------------
+    WinType game_is_win = None;
+    float counter_win = 0;
+    float counter_step_time = 0;
+    int GameTime = 0;
+    float counter_game = 0;
+    float counter_add_enemy0 = 0, counter_add_enemy1 = 0;
+    int add_enemy_count0 = 0, add_enemy_count1 = 0;
+    std::vector<EnemyData> enemyDataList;
+    int game_battle_step = 0;
+    BattleData battleData;
+    int game_exp = 0, game_max_exp = 0, game_level = 0;
+    int kill_enemy_num = 0;
+    int boss_is_dead = 0;
+    /// Level-up screens opened so far in this battle (each showLevelUp routine opens one).
+    int level_up_opened = 0;
+
+    // ---- Lifecycle (battle open, clean-up, display, pause, revive) ------------------------------
+    void on_enable() override;
+    void on_disable() override;
+    void fixed_update() override;
+    /// Esc pauses and continues the battle.
+    void update() override;
+
+    /// Opens a battle on map `index` (0 to 2).
+    void show(int index);
+    /// Hides the battle node.
+    void hide();
+    /// Destroys the live objects of the battle, by tag per layer.
+    void cleanGame();
+    /// Coins collected and hit points left.
+    void dealUI();
+    /// Whole seconds as "mm:ss" (600 gives 10:00).
+    static std::string TimeToString(float time);
+    void btnPause();
+    void gameRelive(bool is_success);
+    void roleRelive();
+
+    // ---- Wave spawner ---------------------------------------------------------------------------
+    void dealBattleData();
+    void CreateEnemy();
+    void addEnemyBorn(int index, engine::Vec3 pos);
+    void addGameEnemy(int index, engine::Vec3 pos);
+    engine::Routine showBigBo();
+    /// A uniform point of the spawn rectangle (x drawn before y).
+    engine::Vec3 randomSpawnPoint();
+
+    // ---- Battle loop and outcome ----------------------------------------------------------------
+    void dealWin();
+    void dealBossHp(EnemyGame* t_sp);
+    void dealMoveWide();
+
+    // ---- Experience, drops and level-up flow ----------------------------------------------------
+    void addDead(EnemyGame* t_sp, float t_scale);
+    void addItem(engine::Vec3 pos, int t_index);
+    void dealPullItem();
+    void dealExp(int index, int value);
+    engine::Routine showLevelUp();
+
+    // ---- Projectiles and numbers ----------------------------------------------------------------
+    void addBullet_enemy3(engine::Vec3 pos, int t_atk);
+    void addBullet_enemy5(engine::Vec3 pos, int t_atk);
+    void addBullet_enemy12(engine::Vec3 pos, int t_atk);
+    void addGameNum(engine::Vec3 pos, int t_num, int type);
+    void addGameBigNum(engine::Vec3 pos, int t_num);
+    void addJiaxueNum();
+
+    // ---- Hands and bombs ------------------------------------------------------------------------
+    void addShowJsHand(int t_atk);
+    void addSpsHand(engine::Vec3 pos, int t_atk);
+    void addDanBomb(engine::Vec3 pos, int t_atk, float t_scale);
+
+    // ---- Skill emitters -------------------------------------------------------------------------
+    // The hero's skills turned into projectiles and effects. Cooldowns live in the owned record
+    // (start_time, divided by base_atk_speed where the skill says so), laser hit groups in its
+    // flash_index; the emitters keep nothing of their own. Positions are world positions.
+    static constexpr float DART_FORCE = 400, LASER_FORCE = 800, SPLINTER_FORCE = 1000;
+    static constexpr float DRONE_SHOT_FORCE = 1200, SHIELD_BURST_FORCE = 1000;
+    static constexpr float STRIKE_RANGE = 8, DRONE_RANGE = 4, SHELL_SPREAD = 4;
+    /// Darts from the hero the way it faces: 2, 3 and 8 darts fan out, other counts fly ahead.
+    void addBullet_skill_atk0(SkillAll& skill_data, engine::Vec3 pos, int t_atk, bool is_left);
+    /// Laser bolts ahead, behind, then up and down; each bolt gets its own hit group.
+    void addBullet_skill_atk1(SkillAll& skill_data, engine::Vec3 pos, int t_atk, bool is_left);
+    /// Splinters of a bolt that hit, in a fan of +-45 degrees about the bolt's angle, sharing its
+    /// hit group. No cooldown, no sound.
+    void addBullet_skill_atk1_tan(const SkillAll& skill_data, engine::Vec3 pos, float t_angle, int t_atk,
+                                  bool is_left, int t_index, int tan_count);
+    /// Shells falling at random spots within 4 units of the hero on each axis.
+    void addBullet_skill_atk2(SkillAll& skill_data, engine::Vec3 pos, int t_atk);
+    /// Strikes on random attackable enemies within 8 units of the hero.
+    void addBullet_skill_atk5(SkillAll& skill_data);
+    /// Launches the drone (once per battle, by the hero).
+    void addBullet_skill_atk6(const SkillAll& t_data, engine::Vec3 pos);
+    /// A drone volley at the nearest enemies within 4 units of `pos`.
+    void addBullet_skill_atk6_jg(const SkillAll& t_data, engine::Vec3 pos);
+    /// Counts the shield's cooldown while it is down and raises it.
+    void addBullet_skill_atk8(SkillAll& skill_data);
+    /// The shield has dropped: eight bullets in a ring when the skill bursts (value 2 is 1).
+    void addBullet_skill_atk8_break(const SkillAll& skill_data);
+
+    // ---- Wiring ---------------------------------------------------------------------------------
+    /// Throws std::runtime_error naming every field a battle needs that is not wired.
+    void check_wiring() const;
+    /// Counts the direct children of `layer` with tag `tag`, not counting those marked for removal.
+    static int countTagged(const engine::Node* layer, const std::string& tag);
+
+private:
+    /// The level-up screen is open (a further level-up waits for it to close).
+    bool levelUpScreenOpen() const;
+    void openLevelUpScreen();
+    const CsvTable* waveTable() const;
+    const CsvTable* enemyTable() const;
+    void spawnBoss();
+    void startBigWave();
+    engine::Node* instance(const engine::Template& t, engine::Node* layer, engine::Vec3 pos, float rot = 0);
+};

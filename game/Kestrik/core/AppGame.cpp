@@ -1,0 +1,188 @@
+#include "Kestrik/core/AppGame.h"
+
+#include <cmath>
+#include <string>
+
+#include "Brandor/App.h"
+#include "Common/HostActivity.h"
+#include "Common/Prefs.h"
+#include "Kestrik/data/CsvManager.h"
+#include "Kestrik/core/UI_Change.h"
+#include "Kestrik/screens/UI_End.h"
+#include "Kestrik/battle/UI_Game.h"
+#include "Kestrik/screens/UI_Pause.h"
+#include "Kestrik/screens/UI_TS.h"
+#include "Kestrik/screens/UI_Teach.h"
+#include "Kestrik/screens/Logo.h"
+#include "Kestrik/screens/UI_Cg.h"
+#include "Kestrik/screens/UI_Cover.h"
+#include "Kestrik/screens/UI_Get.h"
+#include "Kestrik/screens/UI_Main.h"
+#include "Kestrik/screens/UI_Relive.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+namespace {
+
+std::string indexed(const char* prefix, int index) { return prefix + std::to_string(index); }
+
+int forge_total(int index) {
+    const Brandor::App* app = Brandor::App::Instance();
+    if (!app) return 0;
+    return static_cast<int>(app->getTotalValue(index));  // truncated toward zero
+}
+
+}  // namespace
+
+// ---- Stored progress ---------------------------------------------------------------------------
+
+int AppGame::read_value_hp() { return forge_total(1); }
+int AppGame::read_value_atk() { return forge_total(0); }
+int AppGame::read_value_def() { return forge_total(2); }
+
+int AppGame::getMapOpen(int index) {
+    if (index == 0) return 2;  // the first map is always open and never stored
+    return Prefs::get_int(indexed("map_open", index), 0);
+}
+void AppGame::setMapOpen(int index, int open) { Prefs::set_int(indexed("map_open", index), open); }
+
+int AppGame::getPartnerState(int index) { return Prefs::get_int(indexed("partner_state", index), 0); }
+void AppGame::setPartnerState(int index, int open) { Prefs::set_int(indexed("partner_state", index), open); }
+int AppGame::getPartnerAtk(int index) { return Prefs::get_int(indexed("partner_atk", index), 0); }
+void AppGame::setPartnerAtk(int index, int value) { Prefs::set_int(indexed("partner_atk", index), value); }
+int AppGame::getPartnerSpeed(int index) { return Prefs::get_int(indexed("partner_speed", index), 0); }
+void AppGame::setPartnerSpeed(int index, int value) { Prefs::set_int(indexed("partner_speed", index), value); }
+
+AppGame::LocalDate AppGame::today() {
+    if (date_source) return date_source();
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return LocalDate{local.tm_mon + 1, local.tm_mday};
+}
+
+void AppGame::resetDay() {
+    LocalDate d = today();
+    int day = d.month * 30 + d.day;
+    if (day == day_time) return;
+    day_time = day;
+    engine::log("====== resetDay =====");
+    // A counter moves on once per rollover that follows a taken reward, up to SIGN_MAX.
+    if (has_sign_normal == 1) {
+        has_sign_normal = 0;
+        if (sign_normal_count < SIGN_MAX) sign_normal_count += 1;
+    }
+    if (has_sign_video == 1) {
+        has_sign_video = 0;
+        if (sign_video_count < SIGN_MAX) sign_video_count += 1;
+    }
+}
+
+void AppGame::LoadWeaponData() {
+    std::string text = Prefs::get_string(weapon_key);
+    std::string error;
+    std::optional<WeaponManager> loaded = WeaponManager::parse(text, error);
+    weaponManager = WeaponManager{};
+    weaponManager.init();
+    if (loaded) {
+        engine::log("WeaponManager 2 = ", text);
+        weaponManager = std::move(*loaded);
+        return;
+    }
+    if (!error.empty()) {
+        // Keep the damaged text where nothing overwrites it, so the weapons can be recovered by
+        // hand; a key already holding an earlier damaged text is left alone.
+        std::string backup = weapon_broken_key;
+        for (int n = 1; Prefs::has_key(backup); ++n) backup = weapon_broken_key + std::to_string(n);
+        Prefs::set_string(backup, text);
+        engine::log("WeaponManager could not be read (", error, "); the stored text is kept under \"", backup,
+                    "\" and the game starts with no weapons");
+    } else {
+        engine::log("WeaponManager 1 = ", text);
+    }
+    saveWeaponData();
+}
+
+void AppGame::saveWeaponData() { Prefs::set_string(weapon_key, weaponManager.to_json_text()); }
+
+// ---- Start-up ------------------------------------------------------------------------------
+
+void AppGame::awake() {
+    SingletonComponent::awake();
+    if (!is_instance()) return;
+    scene().set_target_frame_rate(60);
+    scene().set_keep_screen_on(true);
+    language_english = false;
+}
+
+void AppGame::start() {
+    if (!is_instance()) return;
+    CsvManager* csv = CsvManager::Instance();
+    if (!csv) {
+        engine::log("AppGame: no CsvManager in the scene; the game cannot start");
+        return;
+    }
+    csv->init();  // calls init() once every table is read
+}
+
+void AppGame::hide(engine::Component* screen) {
+    if (screen) screen->node().set_active(false);
+}
+
+void AppGame::init() {
+    LoadWeaponData();
+    hide(ui_cg);
+    hide(ui_main);
+    hide(ui_cover);
+    hide(ui_game);
+    hide(ui_change);
+    hide(ui_end);
+    hide(ui_relive);
+    hide(ui_ts);
+    hide(ui_pause);
+    hide(ui_teach);
+    if (ui_cover) ui_cover->show();
+    if (has_agree == 0) {
+        if (ui_logo) ui_logo->node().set_active(true);
+        return;
+    }
+    hide(ui_logo);  // consent given in an earlier run; the screen may have been built visible
+    HostActivity::initGameSDK(scene());
+}
+
+// ---- Flow ------------------------------------------------------------------------------------
+
+void AppGame::startGame(int index) {
+    if (ui_main) ui_main->hide();
+    if (ui_game) ui_game->show(index);
+}
+
+void AppGame::resultGame(Result_type index) {
+    game_result = index;
+    if (index == Win) {
+        if (game_fight_index == 0 && getMapOpen(1) == 0) setMapOpen(1, 1);
+        if (game_fight_index == 1 && getMapOpen(2) == 0) setMapOpen(2, 1);
+    }
+    if (ui_end) ui_end->show();
+}
+
+bool AppGame::checkMoney(int num) {
+    int total = Brandor::App::total_money;
+    if (total < num) return false;
+    Brandor::App::total_money = total - num;
+    return true;
+}
+
+void AppGame::AddMoney(int num, const std::function<void()>& action) {
+    Brandor::App::total_money += num;
+    if (action) action();
+}
+
+void AppGame::ChangeEffect(std::function<void()> action) {
+    if (ui_change) {
+        ui_change->Show(std::move(action));
+    } else if (action) {
+        action();  // no transition in this scene: change screens at once
+    }
+}

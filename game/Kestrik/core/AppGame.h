@@ -1,0 +1,169 @@
+#pragma once
+// Root of the survival game: start-up, the screen flow into and out of a battle, the process-wide
+// battle values, and every stored setting of the game (no other part names a key itself).
+//
+// Start-up: awake registers the root and sets 60 frames per second, the screen kept on and the
+// language switch to Chinese; start has the table loader (CsvManager) read the tables, and the
+// loader calls init(), which loads the weapons, hides every screen, shows the cover and either
+// the consent screen (first run) or starts the host's advertising service.
+//
+// Builder wires: ui_logo, ui_cover, ui_cg, ui_main, ui_game, ui_change, ui_end, ui_relive, ui_ts,
+// ui_pause, ui_teach, ui_get (the screens' components); as_bg (background music, looping), as_atk
+// (attack sounds by emitter), as_get_exp, as_get_money, as_dead; cv_camera (the battle's follow
+// camera) and cConfiner (its map bounds); is_debug as authored. A CsvManager must be in the scene.
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Common/SingletonComponent.h"
+#include "Common/SharedFlags.h"
+#include "Common/StoredInt.h"
+#include "Kestrik/data/WeaponManager.h"
+#include "engine/Math.h"
+#include "engine/Random.h"
+
+namespace engine {
+class Camera;
+class SoundSource;
+}  // namespace engine
+
+class Logo;
+class UI_Cover;
+class UI_Cg;
+class UI_Main;
+class UI_Game;
+class UI_Change;
+class UI_End;
+class UI_Relive;
+class UI_TS;
+class UI_Pause;
+class UI_Teach;
+class UI_Get;
+
+class AppGame : public SingletonComponent<AppGame> {
+public:
+    enum Result_type : int { Win = 0, Lose = 1, Count = 2 };
+
+    /// The device's local date, as the daily rollover needs it.
+    struct LocalDate {
+        int month = 1;  // 1 to 12
+        int day = 1;    // 1 to 31
+    };
+
+    // ---- Fields wired by the scene builder ---------------------------------------------------
+    bool is_debug = false;
+    Logo* ui_logo = nullptr;
+    UI_Cover* ui_cover = nullptr;
+    UI_Cg* ui_cg = nullptr;
+    UI_Main* ui_main = nullptr;
+    UI_Game* ui_game = nullptr;
+    UI_Change* ui_change = nullptr;
+    UI_End* ui_end = nullptr;
+    UI_Relive* ui_relive = nullptr;
+    UI_TS* ui_ts = nullptr;
+    UI_Pause* ui_pause = nullptr;
+    UI_Teach* ui_teach = nullptr;
+    UI_Get* ui_get = nullptr;
+    engine::SoundSource* as_bg = nullptr;
+    std::vector<engine::SoundSource*> as_atk;
+    engine::SoundSource* as_get_exp = nullptr;
+    engine::SoundSource* as_get_money = nullptr;
+    engine::SoundSource* as_dead = nullptr;
+    engine::Camera* cv_camera = nullptr;
+    std::vector<engine::Vec2> cConfiner;  // world polygon the follow camera stays inside
+
+    /// The weapon inventory, loaded by init and written back whole after every change.
+    WeaponManager weaponManager;
+
+    // ---- Process-wide battle values (not stored) ---------------------------------------------
+    static inline bool language_english = false;
+    static inline float base_atk_speed = 0;
+    static inline float base_money_add = 0;
+    static inline int base_atk_add = 0;
+    static inline float base_move_add = 0;
+    static inline float base_exp_add = 0;
+    static inline float base_wide_add = 0;
+    static inline float base_drop_add = 0;
+    static inline int base_hp_add = 0;
+    static inline int base_def_add = 0;
+    static constexpr int SIGN_MAX = 5;
+    static inline int game_del_hp = 0;
+    static inline int game_get_money = 0;
+    static inline Result_type game_result = Win;
+    static inline int game_fight_index = 0;
+
+    // ---- Stored progress ----------------------------------------------------------------------
+    static constexpr const StoredInt& has_agree = SharedFlags::has_agree;
+    static constexpr StoredInt first_game{"first_game", 0};
+    static constexpr StoredInt is_show_cg{"is_show_cg", 0};
+    static constexpr const StoredInt& is_sound = SharedFlags::is_sound;
+    static constexpr StoredInt day_time{"day_time", 0};
+    static constexpr StoredInt has_sign_normal{"has_sign_normal", 0};
+    static constexpr StoredInt sign_normal_count{"sign_normal_count", 0};
+    static constexpr StoredInt has_sign_video{"has_sign_video", 0};
+    static constexpr StoredInt sign_video_count{"sign_video_count", 0};
+    static constexpr StoredInt weapon_get_count{"weapon_get_count", 0};
+    // The hero's base stats read the forge game's equipment totals (1 hit points, 0 attack,
+    // 2 defence), truncated; a write stores the key of the same name.
+    static int read_value_hp();
+    static int read_value_atk();
+    static int read_value_def();
+    static constexpr StoredInt value_hp{"value_hp", 0, &AppGame::read_value_hp};
+    static constexpr StoredInt value_atk{"value_atk", 0, &AppGame::read_value_atk};
+    static constexpr StoredInt value_def{"value_def", 0, &AppGame::read_value_def};
+
+    /// Stored key of the weapon inventory, and where an unreadable one is kept.
+    static constexpr const char* weapon_key = "WeaponManager";
+    static constexpr const char* weapon_broken_key = "WeaponManager_broken";
+
+    /// Open state of map `index`: 0 locked, 1 may be opened by a video, 2 open. Map 0 is always 2.
+    static int getMapOpen(int index);
+    static void setMapOpen(int index, int open);
+    static int getPartnerState(int index);
+    static void setPartnerState(int index, int open);
+    static int getPartnerAtk(int index);
+    static void setPartnerAtk(int index, int value);
+    static int getPartnerSpeed(int index);
+    static void setPartnerSpeed(int index, int value);
+
+    /// Daily rollover of the sign-in counters (day number = month * 30 + day).
+    static void resetDay();
+    /// Where resetDay reads the date; the device's local date when unset (tests set it).
+    static inline std::function<LocalDate()> date_source;
+    static LocalDate today();
+
+    // ---- Operations ---------------------------------------------------------------------------
+    void awake() override;
+    void start() override;
+
+    /// Start-up of the game logic; called by the table loader once every table is read.
+    void init();
+    void LoadWeaponData();
+    void saveWeaponData();
+    /// Hides the home screen and opens the battle on map `index`.
+    void startGame(int index);
+    /// End-of-battle bookkeeping (map unlocks after a win), then the end screen.
+    void resultGame(Result_type index);
+    /// Takes `num` coins from the purse if it holds that many; false (and nothing changed) if not.
+    static bool checkMoney(int num);
+    static void AddMoney(int num, const std::function<void()>& action = {});
+    /// Covers the screen with the transition and runs `action` once it is covered.
+    void ChangeEffect(std::function<void()> action);
+
+    /// A new list with the same elements in random order; every order is equally likely and
+    /// `list` is left as it was. Each call seeds a fresh generator from the shared one, so a run
+    /// with a fixed seed replays the same orders.
+    template <class T>
+    static std::vector<T> RandomSortList(const std::vector<T>& list) {
+        std::vector<T> result(list);
+        engine::Random& shared = engine::shared_random();
+        std::uint64_t seed = (std::uint64_t{shared.next_u32()} << 32) | shared.next_u32();
+        engine::Random rng(seed);
+        rng.shuffle(result);
+        return result;
+    }
+
+private:
+    static void hide(engine::Component* screen);
+};

@@ -1,1 +1,0 @@
-#include "Kestrik/ui/BulletWide.h"

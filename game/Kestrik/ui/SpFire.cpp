@@ -1,9 +1,0 @@
-#include "Kestrik/ui/SpFire.h"
-
-#include "Kestrik/AppGame.h"
-#include "Kestrik/EnemyGame.h"
-
-void SpFire::on_trigger_stay(engine::Node& other) {
-    if (!other.compare_tag("enemy_body")) return;
-    if (EnemyGame* enemy = other.get_component_in_parent<EnemyGame>()) enemy->addHit_fire(AppGame::base_atk_add);
-}
