@@ -17,6 +17,7 @@
 #include "engine/Settings.h"
 #include "engine_sdl/SdlBackend.h"
 #include "scene/GameScene.h"
+#include "sound/SoundRecipes.h"
 
 namespace fs = std::filesystem;
 
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
     bo.sprites_dir = content::content_dir() / "sprites";
     std::unique_ptr<engine::Backend> backend;
     try {
-        backend = engine_sdl::make_sdl_backend(bo);
+        backend = engine_sdl::make_sdl_backend(bo, content::sound_recipes());
     } catch (const std::exception& e) {
         if (!o.headless) {
             std::fprintf(stderr, "kestrik: cannot open the window: %s\n", e.what());

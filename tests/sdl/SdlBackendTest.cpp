@@ -1,5 +1,5 @@
 // The SDL backend, headless: what a screenshot shows for world sprites, widgets and text, the
-// canvas placement in a window, line breaking and the synthesized sound clips.
+// canvas placement in a window, line breaking and the mixer's voices.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,6 @@
 #include "engine/Ui.h"
 #include "engine_sdl/SdlAudio.h"
 #include "engine_sdl/SdlBackend.h"
-#include "engine_sdl/Synth.h"
 #include "engine_sdl/Text.h"
 
 using namespace engine;
@@ -95,7 +94,7 @@ struct SdlFixture : ::testing::Test {
         BackendOptions o;
         o.headless = true;
         o.sprites_dir = dir / "sprites";
-        backend = std::make_unique<engine_sdl::SdlBackend>(o);
+        backend = std::make_unique<engine_sdl::SdlBackend>(o, std::vector<SynthRecipe>{});
         Node& cam = scene.root().add_child("camera");
         camera = &cam.add_component<Camera>();
         canvas = &scene.root().add_child("canvas");
@@ -376,43 +375,16 @@ TEST(TextFont, FindsAFontWithChineseGlyphs) {
     EXPECT_TRUE(fs::exists(f.path)) << f.path;
 }
 
-TEST(Synth, EveryClipIsAudibleAndInRange) {
-    const std::vector<std::string> needed = {"hit",   "pickup", "coin",  "death", "atk0",    "atk1",   "atk2",
-                                             "atk3",  "anvil",  "equip", "levelup", "button", "bgm"};
-    const auto& names = engine_sdl::synth_clip_names();
-    for (const std::string& n : needed) {
-        SCOPED_TRACE(n);
-        EXPECT_NE(std::find(names.begin(), names.end(), n), names.end());
-        std::vector<float> s = engine_sdl::synthesize(n, 22050);
-        ASSERT_FALSE(s.empty());
-        float peak = 0;
-        double energy = 0;
-        for (float v : s) {
-            peak = std::max(peak, std::abs(v));
-            energy += v * v;
-        }
-        EXPECT_LE(peak, 1.0f);
-        EXPECT_GT(std::sqrt(energy / s.size()), 0.02) << "audible, not silence";
-        double seconds = s.size() / 22050.0;
-        if (n == "bgm") {
-            EXPECT_GE(seconds, 8.0);
-            EXPECT_LE(seconds, 16.1);
-        } else {
-            EXPECT_LT(seconds, 1.5) << "effects are short";
-        }
-    }
-    EXPECT_TRUE(engine_sdl::synthesize("no_such_clip", 22050).empty());
-    std::vector<unsigned char> wav = engine_sdl::wav_bytes({0.0f, 1.0f, -1.0f}, 22050);
-    ASSERT_EQ(wav.size(), 44u + 6u);
-    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
-    EXPECT_EQ(wav[46] | (wav[47] << 8), 32767);
-}
-
 TEST(SdlAudio, VoicesStayTiedToTheirPlay) {
     // The dummy driver mixes into nothing, so this runs without a sound card.
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     LogCapture log;
-    engine_sdl::SdlAudio audio;
+    // A long tune and a short effect, as the game's clips are.
+    const std::vector<SynthRecipe> clips = {
+        {"bgm", 2.0, 0.6f, {{.duration = 2.0, .wave = SynthWave::Triangle, .f0 = 220}}},
+        {"coin", 0.34, 0.7f, {{.duration = 0.34, .f0 = 1318.5, .decay = 0.1}}},
+    };
+    engine_sdl::SdlAudio audio(clips);
     if (!audio.has_device()) GTEST_SKIP() << "no audio driver at all";
     int tune = audio.play("bgm", true, 0.5f);
     ASSERT_GT(tune, 0);

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "engine/Log.h"
-#include "engine_sdl/Synth.h"
 
 namespace engine_sdl {
 
@@ -14,7 +13,8 @@ namespace {
 constexpr int kChannels = 32;
 }
 
-SdlAudio::SdlAudio() {
+SdlAudio::SdlAudio(const std::vector<engine::SynthRecipe>& clips) {
+    for (const engine::SynthRecipe& r : clips) known_.insert(r.name);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::log("audio: no audio subsystem (", SDL_GetError(), "); sound is off");
         return;
@@ -31,14 +31,14 @@ SdlAudio::SdlAudio() {
     Uint16 format = 0;
     int channels = 0;
     Mix_QuerySpec(&rate, &format, &channels);
-    for (const std::string& name : synth_clip_names()) {
-        std::vector<unsigned char> wav = wav_bytes(synthesize(name, rate), rate);
+    for (const engine::SynthRecipe& r : clips) {
+        std::vector<unsigned char> wav = engine::wav_bytes(engine::synthesize(r, rate), rate);
         Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
         if (!c) {
-            engine::log("audio: cannot load the synthesized clip ", name, " (", Mix_GetError(), ")");
+            engine::log("audio: cannot load the synthesized clip ", r.name, " (", Mix_GetError(), ")");
             continue;
         }
-        chunks_[name] = c;
+        chunks_[r.name] = c;
     }
 }
 
@@ -51,9 +51,8 @@ SdlAudio::~SdlAudio() {
 }
 
 int SdlAudio::play(const std::string& clip, bool loop, float volume) {
-    const auto& names = synth_clip_names();
     auto it = chunks_.find(clip);
-    bool known = open_ ? it != chunks_.end() : std::find(names.begin(), names.end(), clip) != names.end();
+    bool known = open_ ? it != chunks_.end() : known_.count(clip) != 0;
     if (!known) {
         if (unknown_logged_.insert(clip).second) engine::log("audio: unknown clip '", clip, "'");
         return -1;

@@ -108,7 +108,8 @@ SDL_Color to_sdl(engine::Color c, float alpha_factor = 1.0f) {
 
 // ---- Start and stop --------------------------------------------------------------------------
 
-SdlBackend::SdlBackend(const engine::BackendOptions& o) : headless_(o.headless), frame_(std::make_unique<FrameState>()) {
+SdlBackend::SdlBackend(const engine::BackendOptions& o, const std::vector<engine::SynthRecipe>& sounds)
+    : headless_(o.headless), frame_(std::make_unique<FrameState>()) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // A renderer picked by name runs every call at once unless asked to batch.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
@@ -156,7 +157,7 @@ SdlBackend::SdlBackend(const engine::BackendOptions& o) : headless_(o.headless),
     batch_->set_cut_at_viewport(!software);
     sprites_->before_change = [this] { batch_->flush(); };
     text_ = std::make_unique<TextCache>(renderer_);
-    if (!headless_ && o.audio) sdl_audio_ = std::make_unique<SdlAudio>();
+    if (!headless_ && o.audio) sdl_audio_ = std::make_unique<SdlAudio>(sounds);
     start_counter_ = SDL_GetPerformanceCounter();
 }
 
@@ -174,8 +175,9 @@ SdlBackend::~SdlBackend() {
     }
 }
 
-std::unique_ptr<engine::Backend> make_sdl_backend(const engine::BackendOptions& options) {
-    return std::make_unique<SdlBackend>(options);
+std::unique_ptr<engine::Backend> make_sdl_backend(const engine::BackendOptions& options,
+                                                  const std::vector<engine::SynthRecipe>& sounds) {
+    return std::make_unique<SdlBackend>(options, sounds);
 }
 
 engine::AudioBackend& SdlBackend::audio() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Audio.h"
+#include "engine/Synth.h"
 
 struct Mix_Chunk;
 
@@ -13,8 +14,9 @@ namespace engine_sdl {
 
 class SdlAudio : public engine::AudioBackend {
 public:
-    /// Opens the audio device and synthesizes every clip; without a device it stays silent.
-    SdlAudio();
+    /// Opens the audio device and synthesizes every recipe at its rate; without a device it stays
+    /// silent but still tells the recipes' names from unknown ones.
+    explicit SdlAudio(const std::vector<engine::SynthRecipe>& clips);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -27,6 +29,7 @@ public:
 private:
     bool open_ = false;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    std::unordered_set<std::string> known_;  // every recipe's name, loaded or not
     std::unordered_set<std::string> unknown_logged_;
     // Channels are reused; a voice id stays tied to the one play that got it.
     std::vector<int> channel_voice_;

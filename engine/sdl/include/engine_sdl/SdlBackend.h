@@ -9,6 +9,7 @@
 #include "engine/Audio.h"
 #include "engine/Backend.h"
 #include "engine/Math.h"
+#include "engine/Synth.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -42,7 +43,8 @@ class SdlAudio;
 
 class SdlBackend : public engine::Backend {
 public:
-    explicit SdlBackend(const engine::BackendOptions& options);
+    /// `sounds` are the clips audio() can play; they are synthesized when the device opens.
+    SdlBackend(const engine::BackendOptions& options, const std::vector<engine::SynthRecipe>& sounds);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -91,7 +93,9 @@ private:
     std::unique_ptr<FrameState> frame_;
 };
 
-/// Starts SDL and makes the backend; throws std::runtime_error when SDL cannot start.
-std::unique_ptr<engine::Backend> make_sdl_backend(const engine::BackendOptions& options);
+/// Starts SDL and makes the backend with `sounds` as its clips; throws std::runtime_error when SDL
+/// cannot start.
+std::unique_ptr<engine::Backend> make_sdl_backend(const engine::BackendOptions& options,
+                                                  const std::vector<engine::SynthRecipe>& sounds);
 
 }  // namespace engine_sdl
