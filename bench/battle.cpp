@@ -5,7 +5,9 @@
 // the field around the hero, and projectiles and pick-ups are topped up every step so the load
 // stays level while it is measured.
 //
-//   battle [steps] [crowd]   (default 500 measured steps for each of 250, 1000 and 2000)
+//   battle [--steps N] [--enemies A,B,...]   (default 500 measured steps for each of 250, 1000, 2000)
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -117,13 +119,22 @@ Figures run(int crowd, int steps) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int steps = argc > 1 ? std::max(10, std::atoi(argv[1])) : 500;
+    int steps = 500;
+    std::vector<int> crowds = {250, 1000, 2000};
+    CLI::App cli{"The whole fixed step of a running battle on map 0"};
+    cli.add_option("--steps", steps, "measured steps for each crowd")->check(CLI::Range(10, 1000000));
+    cli.add_option("--enemies", crowds, "live enemies to keep on the field, one run each")
+        ->check(CLI::PositiveNumber)
+        ->delimiter(',');
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e) == 0 ? 0 : 2;  // help exits 0, a bad option 2
+    }
     engine::set_log_to_stderr(false);
     std::printf("battle: whole fixed step of a running battle on map 0, %d measured steps each\n", steps);
     std::printf("%8s %8s %8s %9s %8s | %9s %9s %9s %9s | %12s\n", "enemies", "shots", "pickups", "colliders",
                 "touching", "mean ms", "p50 ms", "p95 ms", "max ms", "us/enemy");
-    std::vector<int> crowds = {250, 1000, 2000};
-    if (argc > 2) crowds = {std::max(1, std::atoi(argv[2]))};
     for (int crowd : crowds) {
         Figures f = run(crowd, steps);
         std::printf("%8d %8d %8d %9zu %8zu | %9.3f %9.3f %9.3f %9.3f | %12.3f\n", f.enemies, f.bullets, f.items,

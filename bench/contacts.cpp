@@ -14,6 +14,8 @@
 //            [--iterations N] [--enemy-speed V] [--only ours|box2d]
 #include <box2d/box2d.h>
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -423,56 +425,29 @@ Result run_box2d(const Config& cfg, const Start& st) {
     return r;
 }
 
-bool parse(int argc, char** argv, Config& cfg) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") return false;
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "contacts: %s needs a value\n", a.c_str());
-            return false;
-        }
-        const char* v = argv[++i];
-        if (a == "--only") {
-            const std::string which = v;
-            if (which != "ours" && which != "box2d") {
-                std::fprintf(stderr, "contacts: --only takes ours or box2d\n");
-                return false;
-            }
-            cfg.ours = which == "ours";
-            cfg.box2d = which == "box2d";
-            continue;
-        }
-        char* end = nullptr;
-        const double x = std::strtod(v, &end);
-        if (end == v || *end != '\0' || x < 0) {
-            std::fprintf(stderr, "contacts: bad value '%s' for %s\n", v, a.c_str());
-            return false;
-        }
-        if (a == "--steps") cfg.steps = std::max(1, static_cast<int>(x));
-        else if (a == "--warmup") cfg.warmup = static_cast<int>(x);
-        else if (a == "--cell") cfg.cell = static_cast<float>(x);
-        else if (a == "--iterations") cfg.iterations = static_cast<int>(x);
-        else if (a == "--enemy-speed") g_enemy_speed = static_cast<float>(x);
-        else if (a == "--enemies") cfg.enemies = static_cast<int>(x);
-        else if (a == "--projectiles") cfg.projectiles = static_cast<int>(x);
-        else if (a == "--pickups") cfg.pickups = static_cast<int>(x);
-        else {
-            std::fprintf(stderr, "contacts: unknown option %s\n", a.c_str());
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Config cfg;
-    if (!parse(argc, argv, cfg)) {
-        std::fprintf(stderr,
-                     "usage: contacts [--steps N] [--warmup N] [--cell S] [--enemies N] [--projectiles N] "
-                     "[--pickups N] [--iterations N] [--enemy-speed V] [--only ours|box2d]\n");
-        return 2;
+    std::string only;
+    CLI::App cli{"Our contact system against Box2D on the same crowd"};
+    cli.add_option("--steps", cfg.steps, "timed steps")->check(CLI::PositiveNumber);
+    cli.add_option("--warmup", cfg.warmup, "warm-up steps before timing")->check(CLI::NonNegativeNumber);
+    cli.add_option("--cell", cfg.cell, "grid cell size of our system")->check(CLI::PositiveNumber);
+    cli.add_option("--enemies", cfg.enemies, "solid enemies crowding the hero")->check(CLI::NonNegativeNumber);
+    cli.add_option("--projectiles", cfg.projectiles, "moving projectile triggers")->check(CLI::NonNegativeNumber);
+    cli.add_option("--pickups", cfg.pickups, "resting pickup triggers")->check(CLI::NonNegativeNumber);
+    cli.add_option("--iterations", cfg.iterations, "solver passes of our system")->check(CLI::NonNegativeNumber);
+    cli.add_option("--enemy-speed", g_enemy_speed, "enemy chase speed")->check(CLI::NonNegativeNumber);
+    cli.add_option("--only", only, "run one system alone")->check(CLI::IsMember({"ours", "box2d"}));
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e) == 0 ? 0 : 2;  // help exits 0, a bad option 2
+    }
+    if (!only.empty()) {
+        cfg.ours = only == "ours";
+        cfg.box2d = only == "box2d";
     }
     const Start st = make_start(cfg);
     std::printf("scenario: %d enemies, %d projectiles, %d pickups, %d warm-up + %d timed steps of %.2f s\n",

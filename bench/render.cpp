@@ -14,6 +14,8 @@
 // the viewport sends llvmpipe down its slow clipping path).
 #include <SDL.h>
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -267,14 +269,16 @@ int main(int argc, char** argv) {
     int frames = 60;
     std::vector<std::string> drivers = {"opengles2", "opengl", "software"};
     std::vector<int> counts = {1000, 5000, 20000};
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--driver") && i + 1 < argc) drivers = {argv[++i]};
-        else if (!std::strcmp(argv[i], "--sprites") && i + 1 < argc) counts = {std::max(1, std::atoi(argv[++i]))};
-        else {
-            std::printf("usage: render [--frames N] [--sprites N] [--driver opengl|opengles2|software]\n");
-            return 2;
-        }
+    CLI::App cli{"Sprite submission: per-sprite copies against the atlas batcher"};
+    cli.add_option("--frames", frames, "frames per case (the median is printed)")->check(CLI::PositiveNumber);
+    cli.add_option("--sprites", counts, "sprite counts, one case each")->check(CLI::PositiveNumber)->delimiter(',');
+    cli.add_option("--driver", drivers, "SDL render drivers to try")
+        ->check(CLI::IsMember({"opengl", "opengles2", "software"}))
+        ->delimiter(',');
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e) == 0 ? 0 : 2;  // help exits 0, a bad option 2
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "render: SDL video does not start (%s); run under xvfb-run -a\n", SDL_GetError());
