@@ -108,17 +108,23 @@ void Settings::load() {
         keep_aside("cannot be read: " + errno_text(err));
         return;
     }
-    std::string parse_error;
-    auto doc = parse_json(text, parse_error);
-    if (!doc) {
-        keep_aside("is not valid JSON (" + parse_error + ")");
-        return;
+    // Any error of the JSON library means the text is damaged; none may stop the game from starting.
+    try {
+        std::string parse_error;
+        auto doc = parse_json(text, parse_error);
+        if (!doc) {
+            keep_aside("is not valid JSON (" + parse_error + ")");
+            return;
+        }
+        if (auto why = layout_problem(*doc); !why.empty()) {
+            keep_aside("does not hold settings (" + why + ")");
+            return;
+        }
+        doc_ = std::move(*doc);
+    } catch (const Json::exception& e) {
+        doc_ = Json::object();
+        keep_aside(std::string("is not readable (") + e.what() + ")");
     }
-    if (auto why = layout_problem(*doc); !why.empty()) {
-        keep_aside("does not hold settings (" + why + ")");
-        return;
-    }
-    doc_ = std::move(*doc);
 }
 
 void Settings::keep_aside(const std::string& why) {

@@ -32,6 +32,12 @@ TEST(Json, ParseErrorNamesLineAndColumn) {
         EXPECT_FALSE(engine::parse_json(c.text, error).has_value());
         EXPECT_NE(error.find(c.where), std::string::npos) << error;
     }
+    // Every error of the JSON library is an error of the text, not only its parse errors.
+    for (const char* overflow : {"1e309", R"({"a":[-7e777]})"}) {
+        std::string error;
+        EXPECT_FALSE(engine::parse_json(overflow, error).has_value()) << overflow;
+        EXPECT_NE(error.find("overflow"), std::string::npos) << error;
+    }
     std::string error;
     auto ok = engine::parse_json(R"({"k":[1]})", error);
     ASSERT_TRUE(ok.has_value());

@@ -98,6 +98,9 @@ TEST_F(SettingsTest, DamagedFileIsKeptAsideReportedAndTheGameStartsEmpty) {
         {"int that is a string", R"({"ints":{"coins":"12"},"strings":{}})"},
         {"int out of range", R"({"ints":{"coins":99999999999},"strings":{}})"},
         {"strings not an object", R"({"ints":{},"strings":[]})"},
+        // Numbers beyond a double make the JSON library throw something other than a parse error.
+        {"an unknown member beyond a double", R"({"ints":{"coins":1},"strings":{},"x":1e309})"},
+        {"a known key beyond a double", R"({"ints":{"coins":7e777},"strings":{}})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -17,8 +17,9 @@ inline std::string json_text(const Json& j) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-/// Parses `text`; on failure returns nothing and sets `error` to a message with the line and
-/// column (both from 1) where the text stops making sense.
+/// Parses `text`; on failure returns nothing and sets `error` to a message, with the line and
+/// column (both from 1) where the text stops making sense when the library names a place. Never
+/// throws a JSON error: a number beyond a double ("1e309") is a failure like any other.
 inline std::optional<Json> parse_json(std::string_view text, std::string& error) {
     try {
         return Json::parse(text.begin(), text.end());
@@ -39,6 +40,12 @@ inline std::optional<Json> parse_json(std::string_view text, std::string& error)
         // Keep nlohmann's description but drop its own "[json.exception...] parse error at..." prefix.
         if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
         error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
+        return std::nullopt;
+    } catch (const Json::exception& e) {
+        // Number overflow (out_of_range 406) and whatever else the library may raise while parsing.
+        std::string what = e.what();
+        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+        error = what;
         return std::nullopt;
     }
 }
