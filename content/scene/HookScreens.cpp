@@ -1,7 +1,7 @@
 #include "scene/HookScreens.h"
 
 #include "Brandor/App.h"
-#include "Brandor/screens/UI_Main.h"
+#include "Brandor/UI/UI_Main.h"
 #include "Kestrik/core/AppGame.h"
 #include "Kestrik/screens/UI_End.h"
 #include "Kestrik/screens/UI_Pause.h"

@@ -1,6 +1,6 @@
 #include "Brandor/App.h"
 
-#include "Brandor/screens/UI_Main.h"
+#include "Brandor/UI/UI_Main.h"
 #include "engine/Scene.h"
 
 namespace Brandor {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "Brandor/App.h"
-#include "Brandor/screens/UI_Main.h"
+#include "Brandor/UI/UI_Main.h"
 #include "Common/Prefs.h"
 #include "Kestrik/core/AppGame.h"
 #include "Kestrik/data/CsvManager.h"

@@ -1,7 +1,7 @@
 #include "Kestrik/screens/UI_Cover.h"
 
 #include "Brandor/App.h"
-#include "Brandor/screens/UI_Main.h"
+#include "Brandor/UI/UI_Main.h"
 #include "Kestrik/core/AppGame.h"
 #include "Kestrik/core/UI_Change.h"
 #include "Kestrik/screens/UI_Cg.h"

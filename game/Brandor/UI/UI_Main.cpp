@@ -1,4 +1,4 @@
-#include "Brandor/screens/UI_Main.h"
+#include "Brandor/UI/UI_Main.h"
 
 #include "engine/Log.h"
 
