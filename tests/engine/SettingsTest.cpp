@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -85,22 +86,24 @@ TEST_F(SettingsTest, RoundTripAndAFreshObjectReadsWhatWasWritten) {
         R"({"ints":{"coins":120,"level":-3,"kind":5},"strings":{"name":"铁匠 Smith","bag":"[{\"id\":1}]"}})");
 }
 
-TEST_F(SettingsTest, DamagedFileIsKeptAsideReportedAndTheGameStartsEmpty) {
+TEST_F(SettingsTest, DamagedFileIsKeptAsideReportedAndWhatReadsIsKept) {
     struct Case {
         const char* what;
         std::string text;
+        std::vector<std::pair<const char*, int>> kept;  // ints that read; "coins" never does
     };
     const Case cases[] = {
-        {"garbage", "this is not json"},
-        {"truncated", R"({"ints":{"coins":12)"},
-        {"empty", ""},
-        {"wrong top level", "[1,2]"},
-        {"int that is a string", R"({"ints":{"coins":"12"},"strings":{}})"},
-        {"int out of range", R"({"ints":{"coins":99999999999},"strings":{}})"},
-        {"strings not an object", R"({"ints":{},"strings":[]})"},
+        {"garbage", "this is not json", {}},
+        {"truncated inside a value", R"({"ints":{"coins":12)", {}},
+        {"truncated after a member", R"({"ints":{"level":3,"coins":12)", {{"level", 3}}},
+        {"empty", "", {}},
+        {"zeroed", std::string(48, '\0'), {}},
+        {"wrong top level", "[1,2]", {}},
+        {"a stray byte between two members", R"({"ints":{"level":3,"coins":1 2,"hp":5},"strings":{}})",
+         {{"level", 3}, {"hp", 5}}},
         // Numbers beyond a double make the JSON library throw something other than a parse error.
-        {"an unknown member beyond a double", R"({"ints":{"coins":1},"strings":{},"x":1e309})"},
-        {"a known key beyond a double", R"({"ints":{"coins":7e777},"strings":{}})"},
+        {"an unknown member beyond a double", R"({"ints":{"level":3},"strings":{},"x":1e309})", {{"level", 3}}},
+        {"a known key beyond a double", R"({"ints":{"coins":7e777,"level":3},"strings":{}})", {{"level", 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,6 +114,7 @@ TEST_F(SettingsTest, DamagedFileIsKeptAsideReportedAndTheGameStartsEmpty) {
         ASSERT_FALSE(s.load_problem().empty());
         EXPECT_NE(s.load_problem().find(file().string()), std::string::npos) << s.load_problem();
         EXPECT_FALSE(s.has_key("coins"));
+        for (auto& [key, value] : c.kept) EXPECT_EQ(s.get_int(key, -1), value) << key;
         auto broken = broken_files();
         ASSERT_EQ(broken.size(), 1u);
         EXPECT_EQ(s.kept_aside(), broken[0]);
@@ -121,12 +125,118 @@ TEST_F(SettingsTest, DamagedFileIsKeptAsideReportedAndTheGameStartsEmpty) {
             named_both |= line.find(file().string()) != std::string::npos &&
                           line.find(broken[0].string()) != std::string::npos;
         EXPECT_TRUE(named_both);
+        {
+            // What was read is on disk at once, before the game writes anything.
+            Settings again(file());
+            EXPECT_TRUE(again.load_problem().empty()) << again.load_problem();
+            for (auto& [key, value] : c.kept) EXPECT_EQ(again.get_int(key, -1), value) << key;
+        }
         // The game goes on and stores new values in a good file.
         s.set_int("coins", 1);
         EXPECT_TRUE(s.last_write_error().empty());
         EXPECT_EQ(Settings(file()).get_int("coins"), 1);
         EXPECT_EQ(read(broken[0]), c.text);
     }
+}
+
+TEST_F(SettingsTest, KeysOfTheWrongTypeAreSetAsideOneByOne) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::pair<const char*, int>> ints;           // keys that load, with their values
+        std::vector<std::pair<const char*, const char*>> strings;
+        std::vector<const char*> bad;  // reported by name
+        std::string bad_text;          // what the backup beside the store holds
+        std::string rewritten;         // the store right after loading
+    };
+    const Case cases[] = {
+        {"a string, a number beyond 32 bits and an int among strings",
+         R"({"ints":{"coins":"12","level":3,"big":4294967296,"low":-2147483648},)"
+         R"("strings":{"name":"n","bag":7},"future":{"a":[1,2.50,"x"]}})",
+         {{"level", 3}, {"low", -2147483647 - 1}},
+         {{"name", "n"}},
+         {R"("ints"."coins")", R"("ints"."big")", R"("strings"."bag")"},
+         R"({"ints":{"coins":"12","big":4294967296},"strings":{"bag":7}})",
+         // The unknown member comes back exactly as it was written, "2.50" included.
+         R"({"ints":{"level":3,"low":-2147483648},"strings":{"name":"n"},"future":{"a":[1,2.50,"x"]}})"},
+        {"\"ints\" is not an object", R"({"ints":[1,2],"strings":{"s":"t"}})", {}, {{"s", "t"}}, {R"("ints")"},
+         R"({"ints":[1,2]})", R"({"strings":{"s":"t"},"ints":{}})"},
+        {"\"strings\" is not an object", R"({"ints":{"a":1},"strings":"oops"})", {{"a", 1}}, {},
+         {R"("strings")"}, R"({"strings":"oops"})", R"({"ints":{"a":1},"strings":{}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        write(file(), c.text);
+        engine::LogCapture capture;
+        Settings s(file());
+        for (auto& [key, value] : c.ints) EXPECT_EQ(s.get_int(key, -1), value) << key;
+        for (auto& [key, value] : c.strings) EXPECT_EQ(s.get_string(key, "-"), value) << key;
+        EXPECT_FALSE(s.has_key("coins"));
+        EXPECT_FALSE(s.has_key("big"));
+        EXPECT_FALSE(s.has_key("bag"));
+        EXPECT_EQ(s.get_int("coins", 200), 200) << "a bad key reads as its default";
+        for (const char* name : c.bad) {
+            EXPECT_NE(s.load_problem().find(name), std::string::npos) << s.load_problem();
+            EXPECT_TRUE(capture.contains(name));
+        }
+        EXPECT_TRUE(broken_files().empty()) << "the file itself is readable";
+        ASSERT_FALSE(s.bad_keys_file().empty());
+        EXPECT_EQ(s.bad_keys_file().parent_path(), file().parent_path());
+        EXPECT_TRUE(s.bad_keys_file().filename().string().starts_with("settings.json.badkeys-"));
+        EXPECT_EQ(read(s.bad_keys_file()), c.bad_text);
+        EXPECT_EQ(read(file()), c.rewritten);
+        // The next start finds a sound file.
+        Settings again(file());
+        EXPECT_TRUE(again.load_problem().empty()) << again.load_problem();
+        EXPECT_TRUE(again.bad_keys_file().empty());
+    }
+}
+
+TEST_F(SettingsTest, AnyFlippedBitKeepsEveryMemberBeforeIt) {
+    const std::string good = R"({"ints":{"hp":1,"gem":22,"coin":333,"level":4444},)"
+                             R"("strings":{"nm":"a","bag":"[{\"id\":1}]"},"future":[1,{"x":"y"}]})";
+    struct Member {
+        const char* table;
+        const char* key;
+        const char* raw;
+    };
+    const Member members[] = {{"ints", "hp", "1"},    {"ints", "gem", "22"},  {"ints", "coin", "333"},
+                              {"ints", "level", "4444"}, {"strings", "nm", R"("a")"},
+                              {"strings", "bag", R"("[{\"id\":1}]")"}};
+    // Offset of the ',' or '}' that closes a member.
+    auto end_of = [&](const Member& m) {
+        const std::string text = std::string("\"") + m.key + "\":" + m.raw;
+        const std::size_t at = good.find(text);
+        EXPECT_NE(at, std::string::npos) << text;
+        return at + text.size();
+    };
+    write(dir_ / "reference.json", good);
+    const Settings reference(dir_ / "reference.json");
+    ASSERT_TRUE(reference.load_problem().empty());
+    engine::set_log_to_stderr(false);
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            SCOPED_TRACE("byte " + std::to_string(at) + " bit " + std::to_string(bit));
+            std::string text = good;
+            text[at] = static_cast<char>(text[at] ^ (1 << bit));
+            fs::remove_all(file().parent_path());
+            write(file(), text);
+            std::optional<Settings> s;
+            ASSERT_NO_THROW(s.emplace(file()));
+            for (const Member& m : members) {
+                if (end_of(m) >= at) continue;
+                if (std::string(m.table) == "ints")
+                    EXPECT_EQ(s->get_int(m.key, -1), reference.get_int(m.key)) << m.key;
+                else
+                    EXPECT_EQ(s->get_string(m.key, "-"), reference.get_string(m.key)) << m.key;
+            }
+            // Whatever was kept is written back as a sound file.
+            s.reset();
+            EXPECT_TRUE(Settings(file()).load_problem().empty());
+        }
+    }
+    engine::set_log_to_stderr(true);
 }
 
 TEST_F(SettingsTest, UnreadableFileIsKeptAsideToo) {

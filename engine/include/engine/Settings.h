@@ -6,13 +6,24 @@
 // file, and then the directory itself is flushed. A crash at any point leaves either the old or
 // the new file, never a torn one.
 //
-// A file that cannot be read or parsed at start is moved aside (settings.json.broken-<unix
-// time>), reported through the log and load_problem(), and the settings start empty. A write
-// that fails (disk full, read-only directory) is logged and reported by last_write_error(); the
-// value stays in memory and the next successful write stores it.
+// Loading reads what it can, key by key, and keeps aside what it cannot:
+//   - A key of the wrong type (a string in "ints", an integer beyond 32 bits, a number in
+//     "strings", or an "ints" or "strings" member that is not an object) is reported by name and
+//     reads as its default. Its text is kept in settings.json.badkeys-<unix time> beside the store,
+//     a JSON object laid out as the store itself ({"ints":{"coins":"12"}}), and the store is
+//     written again without it.
+//   - Text that is not JSON (truncated, a flipped byte, zeros, "1e309") is damage: the whole file
+//     is moved aside (settings.json.broken-<unix time>) and reported, every member that still
+//     reads on its own is kept, and the store is written again with those.
+//   - Members other than "ints" and "strings" are kept and written back exactly as they were.
+// load_problem() and the log say what happened. A write that fails (disk full, read-only
+// directory) is logged and reported by last_write_error(); the value stays in memory and the
+// next successful write stores it.
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/Json.h"
 
@@ -37,26 +48,33 @@ public:
     void flush();
 
     const std::filesystem::path& file() const { return file_; }
-    /// Non-empty when the file could not be read at start; names the file and where it was kept.
+    /// Non-empty when the file was damaged or held bad keys at start: what, and where it was kept.
     const std::string& load_problem() const { return load_problem_; }
     /// Non-empty while the last write failed; cleared by the next successful one.
     const std::string& last_write_error() const { return last_write_error_; }
-    /// Where the unreadable file was moved at start (empty if nothing was moved).
+    /// Where the damaged file was moved at start (empty if nothing was moved).
     const std::filesystem::path& kept_aside() const { return kept_aside_; }
+    /// Where the text of the keys of the wrong type went at start (empty if there were none).
+    const std::filesystem::path& bad_keys_file() const { return bad_keys_file_; }
 
 private:
     void load();
-    void keep_aside(const std::string& why);
+    bool keep_aside(const std::string& why);
+    bool keep_bad_keys(const std::string& text);
     bool write_file();
-    Json& ints() { return doc_["ints"]; }
-    Json& strings() { return doc_["strings"]; }
-    const Json* find(const char* table, std::string_view key) const;
+    std::string text() const;
+    const Json* find(const Json& table, std::string_view key) const;
 
     std::filesystem::path file_;
-    Json doc_;  // {"ints":{},"strings":{}} plus any other members found in the file, kept as they were
+    Json ints_ = Json::object();
+    Json strings_ = Json::object();
+    // The file's top-level members in their order: "ints" and "strings" (text empty: they are
+    // written from ints_ and strings_) and any other member with its text as it was found.
+    std::vector<std::pair<std::string, std::string>> members_;
     std::string load_problem_;
     std::string last_write_error_;
     std::filesystem::path kept_aside_;
+    std::filesystem::path bad_keys_file_;
 };
 
 }  // namespace engine
