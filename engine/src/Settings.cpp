@@ -311,7 +311,8 @@ private:
 
     void value(Table table, const std::string& key, std::string_view raw) {
         std::string error;
-        const std::optional<Json> v = parse_json(raw, error);
+        // The value sits inside the top-level object, so the file's own depth is one more.
+        const std::optional<Json> v = parse_json(raw, error, json_max_depth - 1);
         if (!v) {
             damage.push_back(name_of(table, key) + " does not read (" + error + ")");
             return;

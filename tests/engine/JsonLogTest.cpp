@@ -44,6 +44,31 @@ TEST(Json, ParseErrorNamesLineAndColumn) {
     EXPECT_EQ((*ok)["k"][0], 1);
 }
 
+TEST(Json, DepthIsCountedOutsideStringsAndBoundsTheParser) {
+    struct Case {
+        std::string text;
+        std::size_t depth;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"12", 0},
+        {"[]", 1},
+        {R"({"a":[{"b":"[[[{"}],"c":{}})", 3},
+        {R"(["\"[[", "\\", ["x"]])", 2},  // an escaped quote does not end the string; "\\" does
+        {"[[[", 3},                         // unbalanced text still has a depth
+        {std::string(100000, '[') + std::string(100000, ']'), 100000},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine::json_depth(c.text), c.depth) << c.text.substr(0, 40);
+
+    const auto nested = [](std::size_t n) { return std::string(n, '[') + std::string(n, ']'); };
+    std::string error;
+    EXPECT_TRUE(engine::parse_json(nested(engine::json_max_depth), error).has_value()) << error;
+    EXPECT_FALSE(engine::parse_json(nested(engine::json_max_depth + 1), error).has_value());
+    EXPECT_NE(error.find("deeper than 64"), std::string::npos) << error;
+    EXPECT_FALSE(engine::parse_json(nested(100000), error).has_value());
+    EXPECT_TRUE(engine::parse_json(nested(100), error, 100).has_value()) << "a caller may allow more";
+}
+
 TEST(Log, CaptureSeesLinesOnlyWhileAliveAndFileGetsThemToo) {
     const auto path =
         std::filesystem::temp_directory_path() / ("kestrik_log_" + std::to_string(::getpid()) + ".txt");

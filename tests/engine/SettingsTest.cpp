@@ -104,6 +104,10 @@ TEST_F(SettingsTest, DamagedFileIsKeptAsideReportedAndWhatReadsIsKept) {
         // Numbers beyond a double make the JSON library throw something other than a parse error.
         {"an unknown member beyond a double", R"({"ints":{"level":3},"strings":{},"x":1e309})", {{"level", 3}}},
         {"a known key beyond a double", R"({"ints":{"coins":7e777,"level":3},"strings":{}})", {{"level", 3}}},
+        // Kept, it would overflow the stack of the recursive writer at the first save.
+        {"an unknown member 100000 arrays deep",
+         R"({"ints":{"level":3},"strings":{},"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         {{"level", 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

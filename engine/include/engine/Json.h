@@ -17,10 +17,43 @@ inline std::string json_text(const Json& j) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+/// Deepest nesting of arrays and objects in `text` (0 for a scalar), counted outside strings
+/// without parsing: safe on any bytes and any depth, and unbalanced text still has a depth.
+inline std::size_t json_depth(std::string_view text) {
+    std::size_t depth = 0, deepest = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest) deepest = depth;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+/// No stored JSON of this game comes near this depth; deeper text is damage, and keeping it would
+/// overflow the stack of the recursive writer (json_text) at the next save.
+inline constexpr std::size_t json_max_depth = 64;
+
 /// Parses `text`; on failure returns nothing and sets `error` to a message, with the line and
 /// column (both from 1) where the text stops making sense when the library names a place. Never
-/// throws a JSON error: a number beyond a double ("1e309") is a failure like any other.
-inline std::optional<Json> parse_json(std::string_view text, std::string& error) {
+/// throws a JSON error: a number beyond a double ("1e309") is a failure like any other, and so is
+/// text nested deeper than `max_depth`.
+inline std::optional<Json> parse_json(std::string_view text, std::string& error,
+                                      std::size_t max_depth = json_max_depth) {
+    if (json_depth(text) > max_depth) {
+        error = "nested deeper than " + std::to_string(max_depth) + " levels";
+        return std::nullopt;
+    }
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
