@@ -27,7 +27,7 @@ struct EquipManager {
     std::string to_json_text() const;
 
     /// Deepest nesting of arrays and objects a stored text may have (a sound one has 3).
-    static constexpr int max_depth = 64;
+    static constexpr std::size_t max_depth = engine::json_max_depth;
 
     struct ParseResult {
         /// False for empty text and for text that is not an inventory at all.

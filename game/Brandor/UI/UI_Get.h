@@ -26,7 +26,8 @@ public:
     /// battle and buff values by quality, drawn in that order from the shared generator) and
     /// opens the screen with it.
     void show();
-    /// 2 equip, 1 replace, 0 dismantle; any other number does nothing.
+    /// 2 equip, 1 replace, 0 dismantle; any other number, or a call with no offer open, does
+    /// nothing. Equip over a worn item of the type replaces it (one item per type).
     void btnGet(int index);
 
     /// The offered item.
@@ -37,6 +38,7 @@ public:
 private:
     EquipData get_equip_data_;
     int hasEquipIndex_ = -1;
+    bool has_offer_ = false;
 };
 
 }  // namespace Brandor

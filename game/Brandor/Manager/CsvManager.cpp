@@ -1,0 +1,90 @@
+#include "Brandor/Manager/CsvManager.h"
+
+#include <exception>
+
+#include "Brandor/App.h"
+#include "Common/table/TableLoadError.h"
+#include "engine/Log.h"
+
+namespace bt = brandor_tables;
+
+namespace Brandor {
+
+void CsvManager::load_assets(const std::filesystem::path& dir) {
+    std::vector<TableError> errors;
+    auto read = [&](TextAsset& asset, const std::string& file) {
+        try {
+            asset = TextAsset::load(dir / file);
+        } catch (const std::exception&) {
+            asset = TextAsset{file, {}};
+            errors.emplace_back((dir / file).string(), 0, 0, "cannot be read");
+        }
+    };
+    read(equip_value_csv, bt::equip_value_file(false));
+    read(equip_value_en_csv, bt::equip_value_file(true));
+    read(equip_name_csv, bt::equip_name_file(false));
+    read(equip_name_en_csv, bt::equip_name_file(true));
+    read(equip_quality_csv, bt::equip_quality_file(false));
+    read(equip_quality_en_csv, bt::equip_quality_file(true));
+    read(level_name_csv, bt::level_name_file(false));
+    read(level_name_en_csv, bt::level_name_file(true));
+    read(luzi_csv, bt::luzi_file());
+    if (!errors.empty()) throw TableLoadError(std::move(errors));
+}
+
+BrandorTableSet CsvManager::parse_all(std::vector<TableError>& errors) const {
+    const bool english = App::isEnglish();
+    BrandorTableSet set;
+    auto parse = [&](CsvTable& out, const TextAsset& asset) {
+        try {
+            out = CsvTable::parse(asset.text, asset.name);
+        } catch (const TableError& e) {
+            errors.push_back(e);
+            out = CsvTable{};
+        }
+    };
+    parse(set.equip_value, english ? equip_value_en_csv : equip_value_csv);
+    parse(set.equip_name, english ? equip_name_en_csv : equip_name_csv);
+    parse(set.equip_quality, english ? equip_quality_en_csv : equip_quality_csv);
+    parse(set.level_name, english ? level_name_en_csv : level_name_csv);
+    parse(set.luzi, luzi_csv);
+    // A table that failed to parse is reported once, not again as missing rows.
+    if (errors.empty()) {
+        for (TableError& e : validate_brandor_tables(set)) errors.push_back(std::move(e));
+    }
+    return set;
+}
+
+void CsvManager::check_assets() const {
+    std::vector<TableError> errors;
+    parse_all(errors);
+    if (!errors.empty()) throw TableLoadError(std::move(errors));
+}
+
+void CsvManager::init() { ReadData(); }
+
+void CsvManager::ReadData() {
+    std::vector<TableError> errors;
+    BrandorTableSet set = parse_all(errors);
+    if (!errors.empty()) {
+        for (const TableError& e : errors) engine::log(e.what());
+        throw TableLoadError(std::move(errors));
+    }
+    equip_value_data = std::move(set.equip_value);
+    equip_name_data = std::move(set.equip_name);
+    equip_quality_data = std::move(set.equip_quality);
+    level_name_data = std::move(set.level_name);
+    luzi_data = std::move(set.luzi);
+    if (App* app = App::Instance()) {
+        app->init();
+    } else {
+        engine::log("Brandor::CsvManager: tables read, but there is no Brandor::App to start");
+    }
+}
+
+int CsvManager::type_count() const {
+    if (equip_value_data.columns() == 0 || equip_value_data.rows() == 0) return 0;
+    return static_cast<int>(equip_value_data.column(0).size()) - 1;
+}
+
+}  // namespace Brandor

@@ -1,0 +1,335 @@
+#include "Brandor/Manager/ForgeTableCheck.h"
+
+#include <cmath>
+#include <optional>
+#include <set>
+
+namespace brandor_tables {
+
+std::string equip_value_file(bool english) {
+    return english ? "equip_value_en.csv" : "equip_value.csv";
+}
+std::string equip_name_file(bool english) {
+    return english ? "equip_name_en.csv" : "equip_name.csv";
+}
+std::string equip_quality_file(bool english) {
+    return english ? "equip_quality_en.csv" : "equip_quality.csv";
+}
+std::string level_name_file(bool english) {
+    return english ? "level_name_en.csv" : "level_name.csv";
+}
+std::string luzi_file() {
+    return "luzi.csv";
+}
+
+std::vector<std::string> files(bool english) {
+    return {equip_value_file(english), equip_name_file(english), equip_quality_file(english),
+            level_name_file(english), luzi_file()};
+}
+
+int chance_weight(float chance) {
+    const float scaled = chance * 100.0f;  // single precision, as the draw computes it
+    return static_cast<int>(scaled);
+}
+
+}  // namespace brandor_tables
+
+namespace bt = brandor_tables;
+
+namespace {
+
+// Collects errors; each check of one cell is wrapped so that one bad cell does not hide the next.
+class Checker {
+public:
+    explicit Checker(std::vector<TableError>& errors) : errors_(errors) {}
+
+    void add(TableError error) { errors_.push_back(std::move(error)); }
+
+    template <class F>
+    auto cell(F&& f) -> std::optional<decltype(f())> {
+        try {
+            return f();
+        } catch (const TableError& e) {
+            errors_.push_back(e);
+            return std::nullopt;
+        }
+    }
+
+    // Stray line-break characters and dropped fields mean a file saved with the wrong line ends
+    // or a comma typed inside a text.
+    void text_hygiene(const CsvTable& t) {
+        for (std::size_t h = 0; h < 2; ++h) {
+            if (t.header(h).find_first_of("\r\n") != std::string::npos) {
+                add(TableError(t.file_name(), static_cast<int>(h) + 1, 1,
+                               "a line break that is not CR LF; every line must end with CR LF"));
+                return;
+            }
+        }
+        for (std::size_t r = 0; r < t.rows(); ++r) {
+            if (t.field_count(r) > t.columns()) {
+                add(t.error_at(t.columns(), r,
+                               std::to_string(t.field_count(r)) + " fields where the first line has " +
+                                   std::to_string(t.columns()) + " (a comma inside a text?)"));
+            }
+            for (std::size_t c = 0; c < t.columns(); ++c) {
+                if (t.get(c, r).find_first_of("\r\n") != std::string::npos)
+                    add(t.error_at(c, r, "a line break that is not CR LF inside a field"));
+            }
+        }
+    }
+
+    bool require_columns(const CsvTable& t, std::size_t n) {
+        if (t.columns() >= n) return true;
+        add(TableError(t.file_name(), 1, static_cast<int>(t.columns()) + 1,
+                       "needs at least " + std::to_string(n) + " columns, the first line has " +
+                           std::to_string(t.columns())));
+        return false;
+    }
+
+    bool require_rows(const CsvTable& t, std::size_t n, const std::string& why) {
+        if (t.rows() >= n) return true;
+        add(TableError(t.file_name(), CsvTable::line_of_row(t.rows()), 1,
+                       "needs at least " + std::to_string(n) + " data lines (" + why + "), has " +
+                           std::to_string(t.rows())));
+        return false;
+    }
+
+    void non_empty(const CsvTable& t, std::size_t c, std::size_t r, const char* what) {
+        if (t.has(c, r) && t.get(c, r).empty()) add(t.error_at(c, r, std::string("empty ") + what));
+    }
+
+    std::optional<int> int_in(const CsvTable& t, std::size_t c, std::size_t r, int low, int high) {
+        auto v = cell([&] { return t.get_int(c, r); });
+        if (v && (*v < low || *v > high)) {
+            add(t.error_at(c, r,
+                           "expected " + std::to_string(low) + " to " + std::to_string(high) + ", got " +
+                               std::to_string(*v)));
+            return std::nullopt;
+        }
+        return v;
+    }
+
+    std::optional<int> int_at_least(const CsvTable& t, std::size_t c, std::size_t r, int low) {
+        auto v = cell([&] { return t.get_int(c, r); });
+        if (v && *v < low) {
+            add(t.error_at(c, r, "expected at least " + std::to_string(low) + ", got " + std::to_string(*v)));
+            return std::nullopt;
+        }
+        return v;
+    }
+
+    std::optional<float> float_at_least(const CsvTable& t, std::size_t c, std::size_t r, float low,
+                                        const char* what) {
+        auto v = cell([&] { return t.get_float(c, r); });
+        if (v && *v < low) {
+            add(t.error_at(c, r, std::string(what) + " must not be below " + std::to_string(low) + ", got " +
+                                     t.get(c, r)));
+            return std::nullopt;
+        }
+        return v;
+    }
+
+    std::optional<float> positive(const CsvTable& t, std::size_t c, std::size_t r, const char* what) {
+        auto v = cell([&] { return t.get_float(c, r); });
+        if (v && !(*v > 0)) {
+            add(t.error_at(c, r, std::string(what) + " must be above 0, got " + t.get(c, r)));
+            return std::nullopt;
+        }
+        return v;
+    }
+
+private:
+    std::vector<TableError>& errors_;
+};
+
+// ---- equip_value: column 0 type names (row t + 1), row 0 value names, amounts ------------------
+
+int check_equip_value(Checker& ck, const CsvTable& t) {
+    ck.text_hygiene(t);
+    const bool cols = ck.require_columns(t, 1 + bt::value_count);
+    if (!ck.require_rows(t, 1 + bt::min_types, "the value names and one line per equipment type") || !cols)
+        return t.rows() > 0 ? static_cast<int>(t.rows()) - 1 : 0;
+    const std::size_t types = t.rows() - 1;
+    for (std::size_t i = 1; i <= bt::value_count; ++i) ck.non_empty(t, i, 0, "value name");
+    for (std::size_t r = 1; r <= types; ++r) {
+        ck.non_empty(t, 0, r, "type name");
+        for (std::size_t i = 1; i <= bt::value_count; ++i) ck.float_at_least(t, i, r, 0, "an amount");
+    }
+    return static_cast<int>(types);
+}
+
+// ---- equip_name: column 1, row 2t + v --------------------------------------------------------
+
+void check_equip_name(Checker& ck, const CsvTable& t, int types) {
+    ck.text_hygiene(t);
+    const std::size_t needed = static_cast<std::size_t>(types) * bt::variant_count;
+    if (!ck.require_columns(t, 2) ||
+        !ck.require_rows(t, needed, "two names for each of the " + std::to_string(types) + " equipment types"))
+        return;
+    for (std::size_t r = 0; r < needed; ++r) ck.non_empty(t, 1, r, "equipment name");
+}
+
+// ---- equip_quality: row q = name, three multipliers, red, green, blue -------------------------
+
+void check_equip_quality(Checker& ck, const CsvTable& t) {
+    ck.text_hygiene(t);
+    const bool cols = ck.require_columns(t, 7);
+    if (!ck.require_rows(t, bt::quality_count, "one line per quality 0 to 8") || !cols) return;
+    std::optional<float> previous[3];
+    for (std::size_t q = 0; q < bt::quality_count; ++q) {
+        ck.non_empty(t, 0, q, "quality name");
+        for (std::size_t g = 0; g < 3; ++g) {
+            auto m = ck.positive(t, 1 + g, q, "a multiplier");
+            // A better quality is never weaker: the ladder the draw climbs must climb.
+            if (m && previous[g] && *m < *previous[g]) {
+                ck.add(t.error_at(1 + g, q,
+                                  "multiplier " + t.get(1 + g, q) + " is below the previous quality's " +
+                                      t.get(1 + g, q - 1)));
+            }
+            previous[g] = m;
+        }
+        for (std::size_t c = 4; c < 7; ++c) ck.int_in(t, c, q, 0, 255);
+    }
+}
+
+// ---- level_name: row b = rank name, level label, promotion cost --------------------------------
+
+void check_level_name(Checker& ck, const CsvTable& t) {
+    ck.text_hygiene(t);
+    const bool cols = ck.require_columns(t, 3);
+    if (!ck.require_rows(t, bt::min_stages, "a promotion needs the stage it leads to") || !cols) return;
+    for (std::size_t b = 0; b < t.rows(); ++b) {
+        ck.non_empty(t, 0, b, "rank name");
+        ck.non_empty(t, 1, b, "level label");
+        // Every stage but the last can be left by paying its cost; the last line is the top and
+        // its cost is only shown.
+        ck.int_at_least(t, 2, b, b + 1 < t.rows() ? 1 : 0);
+    }
+}
+
+// ---- luzi: column L + 1 = cost (row 0), chance of quality q (row q + 1) -------------------------
+
+void check_luzi(Checker& ck, const CsvTable& t) {
+    ck.text_hygiene(t);
+    const bool cols = ck.require_columns(t, 1 + bt::luzi_levels);
+    if (!ck.require_rows(t, 1 + bt::quality_count, "the cost and one chance per quality") || !cols) return;
+    for (std::size_t L = 0; L < bt::luzi_levels; ++L) {
+        const std::size_t c = L + 1;
+        if (L + 1 < bt::luzi_levels) ck.int_at_least(t, c, 0, 1);  // the top level's cost is never read
+        int total = 0;
+        bool readable = true, any = false;
+        for (std::size_t q = 0; q < bt::quality_count; ++q) {
+            const std::size_t r = q + 1;
+            auto chance = ck.float_at_least(t, c, r, 0, "a chance");
+            if (!chance) {
+                readable = false;
+                continue;
+            }
+            const int w = bt::chance_weight(*chance);
+            const float scaled = *chance * 100.0f;
+            const float nearest = std::round(scaled);
+            if (std::fabs(scaled - nearest) > 1e-3f) {
+                ck.add(t.error_at(c, r,
+                                  "chance " + t.get(c, r) + " is finer than one hundredth; the draw weighs it " +
+                                      std::to_string(w) + " / 10000"));
+            } else if (static_cast<int>(nearest) != w) {
+                ck.add(t.error_at(c, r,
+                                  "chance " + t.get(c, r) + " loses a hundredth in single precision; the draw "
+                                  "weighs it " + std::to_string(w) + " / 10000"));
+            }
+            total += w;
+            any = any || w >= 1;
+        }
+        if (!readable) continue;
+        if (!any) {
+            ck.add(t.error_at(c, 1, "furnace level " + std::to_string(L + 1) + " has no chance of 0.01 or more"));
+        } else if (total != bt::chance_total_weight) {
+            ck.add(t.error_at(c, 1,
+                              "the chances of furnace level " + std::to_string(L + 1) + " add up to " +
+                                  std::to_string(total / 100) + "." + std::to_string(total % 100 / 10) +
+                                  std::to_string(total % 10) + ", not 100"));
+        }
+    }
+}
+
+// Both languages must hold the same numbers; a cell that differs is reported in the English file.
+void compare_cells(Checker& ck, const CsvTable& zh, const CsvTable& en, std::size_t first_col, std::size_t last_col,
+                   std::size_t first_row) {
+    if (zh.columns() != en.columns() || zh.rows() != en.rows()) {
+        ck.add(TableError(en.file_name(), 1, 1,
+                          std::to_string(en.columns()) + " columns and " + std::to_string(en.rows()) +
+                              " data lines where " + zh.file_name() + " has " + std::to_string(zh.columns()) +
+                              " and " + std::to_string(zh.rows())));
+        return;
+    }
+    for (std::size_t r = first_row; r < zh.rows(); ++r) {
+        for (std::size_t c = first_col; c <= last_col && c < zh.columns(); ++c) {
+            if (zh.get(c, r) != en.get(c, r)) {
+                ck.add(en.error_at(c, r, "\"" + en.get(c, r) + "\" where " + zh.file_name() + " has \"" +
+                                             zh.get(c, r) + "\""));
+            }
+        }
+    }
+}
+
+}  // namespace
+
+BrandorTableSet load_brandor_tables(const std::filesystem::path& dir, bool english, std::vector<TableError>& errors) {
+    BrandorTableSet set;
+    auto load = [&](const std::string& name, CsvTable& into) {
+        try {
+            into = CsvTable::load(dir / name);
+        } catch (const TableError& e) {
+            errors.push_back(e);
+            into = CsvTable::parse("", name);  // empty, but named for later reports
+        }
+    };
+    load(bt::equip_value_file(english), set.equip_value);
+    load(bt::equip_name_file(english), set.equip_name);
+    load(bt::equip_quality_file(english), set.equip_quality);
+    load(bt::level_name_file(english), set.level_name);
+    load(bt::luzi_file(), set.luzi);
+    return set;
+}
+
+std::vector<TableError> validate_brandor_tables(const BrandorTableSet& tables) {
+    std::vector<TableError> errors;
+    Checker ck(errors);
+    const int types = check_equip_value(ck, tables.equip_value);
+    check_equip_name(ck, tables.equip_name, types);
+    check_equip_quality(ck, tables.equip_quality);
+    check_level_name(ck, tables.level_name);
+    check_luzi(ck, tables.luzi);
+    return errors;
+}
+
+std::vector<TableError> compare_brandor_languages(const BrandorTableSet& chinese, const BrandorTableSet& english) {
+    std::vector<TableError> errors;
+    Checker ck(errors);
+    compare_cells(ck, chinese.equip_value, english.equip_value, 1, bt::value_count, 1);
+    compare_cells(ck, chinese.equip_name, english.equip_name, 2, 1, 0);  // counts only
+    compare_cells(ck, chinese.equip_quality, english.equip_quality, 1, 6, 0);
+    compare_cells(ck, chinese.level_name, english.level_name, 2, 2, 0);
+    return errors;
+}
+
+std::vector<TableError> validate_brandor_tables(const std::filesystem::path& dir) {
+    std::vector<TableError> out;
+    std::set<std::string> seen, failed;
+    auto keep = [&](std::vector<TableError> found) {
+        for (auto& e : found) {
+            if (failed.count(e.file())) continue;  // a file that did not load is reported once
+            if (seen.insert(e.what()).second) out.push_back(std::move(e));
+        }
+    };
+    BrandorTableSet sets[2];
+    for (bool english : {false, true}) {
+        std::vector<TableError> load_errors;
+        sets[english] = load_brandor_tables(dir, english, load_errors);
+        keep(load_errors);
+        for (const auto& e : load_errors) failed.insert(e.file());
+        keep(validate_brandor_tables(sets[english]));
+    }
+    keep(compare_brandor_languages(sets[0], sets[1]));
+    return out;
+}
