@@ -1,6 +1,8 @@
-// tablecheck [DIR]: checks the survival game's nine tables in both languages and prints every
-// problem as file:line:col: message. DIR is a content directory (holding tables/kestrik) or the
-// table directory itself; without it the shipped content is checked.
+// tablecheck [DIR]: checks the survival game's nine tables and the forge's tables in both
+// languages and prints every problem as file:line:col: message. DIR is a content directory
+// (holding tables/kestrik and tables/brandor) or one game's table directory; without it the
+// shipped content is checked.
+#include "Brandor/Manager/ForgeTableCheck.h"
 #include "Kestrik/data/TableCheck.h"
 
 #include <cstdio>
@@ -20,12 +22,22 @@ int main(int argc, char** argv) {
     }
     fs::path dir = argc == 2 ? fs::path(argv[1]) : content::content_dir();
     std::error_code ec;
+    fs::path forge;
+    if (fs::is_directory(dir / "tables" / "brandor", ec)) forge = dir / "tables" / "brandor";
     if (fs::is_directory(dir / "tables" / "kestrik", ec)) dir = dir / "tables" / "kestrik";
+    const bool forge_only = forge.empty() && fs::exists(dir / brandor_tables::luzi_file(), ec);
+    if (forge_only) forge = dir;
 
     // The two languages share seven files; report each problem once.
     std::set<std::string> seen;
     for (bool english : {false, true}) {
+        if (forge_only) break;
         for (const TableError& e : validate_kestrik_tables(dir, english)) {
+            if (seen.insert(e.what()).second) std::printf("%s\n", e.what());
+        }
+    }
+    if (!forge.empty()) {
+        for (const TableError& e : validate_brandor_tables(forge)) {
             if (seen.insert(e.what()).second) std::printf("%s\n", e.what());
         }
     }
@@ -33,6 +45,8 @@ int main(int argc, char** argv) {
         std::printf("%zu problem%s in %s\n", seen.size(), seen.size() == 1 ? "" : "s", dir.string().c_str());
         return 1;
     }
-    std::printf("tables ok (%zu files)\n", kestrik_tables::files(false).size());
+    const std::size_t files = (forge_only ? 0 : kestrik_tables::files(false).size()) +
+                              (forge.empty() ? 0 : brandor_tables::files(false).size());
+    std::printf("tables ok (%zu files)\n", files);
     return 0;
 }

@@ -330,6 +330,13 @@ std::vector<TableError> validate_brandor_tables(const std::filesystem::path& dir
         for (const auto& e : load_errors) failed.insert(e.file());
         keep(validate_brandor_tables(sets[english]));
     }
-    keep(compare_brandor_languages(sets[0], sets[1]));
+    // A pair is compared only when both files are otherwise sound: a broken cell is reported once.
+    std::set<std::string> broken = failed;
+    for (const auto& e : out) broken.insert(e.file());
+    for (auto& e : compare_brandor_languages(sets[0], sets[1])) {
+        const std::string zh_file = e.file().substr(0, e.file().size() - 7) + ".csv";  // "_en.csv"
+        if (broken.count(e.file()) || broken.count(zh_file)) continue;
+        if (seen.insert(e.what()).second) out.push_back(std::move(e));
+    }
     return out;
 }
