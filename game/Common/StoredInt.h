@@ -6,6 +6,7 @@
 //
 // A property may read from elsewhere (the hero's stats read the forge totals) while its writes
 // still go to its own key; `reader` says where.
+#include <limits>
 #include <string>
 
 class StoredInt {
@@ -25,13 +26,21 @@ public:
         set(value);
         return *this;
     }
+    /// Adds and stores; the sum stops at the limits of int (a full purse stays full, never wraps).
     const StoredInt& operator+=(int d) const {
-        set(get() + d);
+        set(saturate(static_cast<long long>(get()) + d));
         return *this;
     }
+    /// Subtracts and stores, stopping at the limits of int as += does.
     const StoredInt& operator-=(int d) const {
-        set(get() - d);
+        set(saturate(static_cast<long long>(get()) - d));
         return *this;
+    }
+    /// `v` clamped to the range of int.
+    static constexpr int saturate(long long v) {
+        return v > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
+               : v < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+                                                     : static_cast<int>(v);
     }
 
     const char* key() const { return key_; }
