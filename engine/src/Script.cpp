@@ -1,6 +1,7 @@
 #include "engine/Script.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -12,9 +13,10 @@ namespace engine {
 
 namespace {
 
+// A finite number and nothing else: "inf" and "nan" parse, but no offset or time means them.
 bool parse_float(const std::string& s, float& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
 bool parse_key(const std::string& s, Key& k) {
@@ -59,6 +61,10 @@ ScriptRunner ScriptRunner::parse(const std::string& text, std::string source) {
             std::string w;
             if (!(ls >> w) || !parse_float(w, out)) bad("expected a number");
         };
+        auto seconds = [&](float& out) {
+            number(out);
+            if (out < 0) bad("expected a time of 0 or more");
+        };
         if (cmd == "repeat") {
             std::string w;
             int times = 0;
@@ -72,7 +78,12 @@ ScriptRunner ScriptRunner::parse(const std::string& text, std::string source) {
             if (blocks.empty()) bad("end without repeat");
             Block b = blocks.back();
             blocks.pop_back();
-            // Unrolled at parse time: each copy keeps its own line number for errors.
+            // Unrolled at parse time: each copy keeps its own line number for errors. Nested blocks
+            // multiply, so the size is checked before anything is copied.
+            const std::size_t body_size = r.commands_.size() - b.first;
+            if (body_size > 0 && (max_commands - b.first) / body_size < static_cast<std::size_t>(b.times))
+                throw ScriptError(r.source_ + ":" + std::to_string(b.line) + ": repeat makes the script longer than " +
+                                  std::to_string(max_commands) + " commands");
             std::vector<ScriptCommand> body(r.commands_.begin() + static_cast<long>(b.first), r.commands_.end());
             for (int k = 1; k < b.times; ++k) r.commands_.insert(r.commands_.end(), body.begin(), body.end());
             continue;
@@ -85,15 +96,15 @@ ScriptRunner ScriptRunner::parse(const std::string& text, std::string source) {
             c.kind = ScriptCommand::Kind::Drag;
             number(c.dx);
             number(c.dy);
-            number(c.seconds);
+            seconds(c.seconds);
         } else if (cmd == "key") {
             c.kind = ScriptCommand::Kind::Key;
             std::string k;
             if (!(ls >> k) || !parse_key(k, c.key)) bad("unknown key");
-            number(c.seconds);
+            seconds(c.seconds);
         } else if (cmd == "wait") {
             c.kind = ScriptCommand::Kind::Wait;
-            number(c.seconds);
+            seconds(c.seconds);
         } else if (cmd == "shot") {
             c.kind = ScriptCommand::Kind::Shot;
             if (!(ls >> c.path)) bad("shot needs a file name");
@@ -106,6 +117,8 @@ ScriptRunner ScriptRunner::parse(const std::string& text, std::string source) {
         } else {
             bad("unknown command '" + cmd + "'");
         }
+        if (r.commands_.size() >= max_commands)
+            bad("the script is longer than " + std::to_string(max_commands) + " commands");
         r.commands_.push_back(std::move(c));
     }
     if (!blocks.empty())

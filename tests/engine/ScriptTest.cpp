@@ -154,6 +154,15 @@ TEST(ScriptRepeat, BlocksUnrollAndNestAndErrorsNameTheirLine) {
         {"repeat 2\nwait 1\n", "script:1: repeat without end"},
         {"repeat 0\nend\n", "script:1: repeat needs a count"},
         {"repeat many\nend\n", "script:1: repeat needs a count"},
+        // Unrolled, nested blocks multiply: the load refuses before it runs out of memory.
+        {"wait 1\nrepeat 1000\n  repeat 1000\n    wait 0\n  end\nend\n",
+         "script:2: repeat makes the script longer than 200000 commands"},
+        {"repeat 100000\nrepeat 100000\nrepeat 100000\nwait 0\nend\nend\nend\n",
+         "script:2: repeat makes the script longer than 200000 commands"},
+        // A number that is no time: a wait of inf would hold the run forever.
+        {"wait inf\n", "script:1: expected a number"},
+        {"wait nan\n", "script:1: expected a number"},
+        {"drag 1 1 -2\n", "script:1: expected a time of 0 or more"},
     };
     for (const Case& c : cases) {
         try {

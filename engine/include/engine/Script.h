@@ -8,7 +8,8 @@
 //   shot <file.png>               save a screenshot
 //   expect-text <node path> <text>  the Text on that node is shown and reads exactly <text>
 //   quit                          stop the app
-//   repeat <n> ... end            the lines between, n times (blocks nest)
+//   repeat <n> ... end            the lines between, n times (blocks nest); unrolled when the
+//                                 script loads, which refuses a script longer than max_commands
 // Blank lines and lines starting with '#' are ignored. Node paths are slash-separated names
 // from the scene root.
 #include <filesystem>
@@ -40,7 +41,11 @@ struct ScriptCommand {
 
 class ScriptRunner {
 public:
-    /// Parses a script; throws ScriptError naming `source:line` for unknown commands or bad numbers.
+    /// The most commands a script may hold once its repeat blocks are unrolled.
+    static constexpr std::size_t max_commands = 200000;
+
+    /// Parses a script; throws ScriptError naming `source:line` for unknown commands, bad numbers
+    /// (times are finite and not negative) or repeat blocks that unroll past max_commands.
     static ScriptRunner parse(const std::string& text, std::string source = "script");
     static ScriptRunner load(const std::filesystem::path& file);
 
