@@ -1,5 +1,6 @@
 #include "Common/table/CsvTable.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -96,18 +97,24 @@ CsvTable CsvTable::parse(std::string_view text, std::string file_name) {
     if (lines.size() > 1) table.headers_[1] = std::string(lines[1]);
     if (lines.size() <= 2) return table;
 
+    // Every line is checked before anything is reserved: the header alone may claim far more
+    // cells than the text holds (30000 fields over 15000 empty lines is 60 KB of text asking for
+    // 14 GB). Once each data line holds its C fields, C x rows is bounded by the text's length.
     const std::size_t row_count = lines.size() - 2;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        const std::size_t fields =
+            static_cast<std::size_t>(std::count(lines[i].begin(), lines[i].end(), ',')) + 1;
+        if (fields < column_count) {
+            std::ostringstream msg;
+            msg << "expected " << column_count << " fields as in the first line, got " << fields;
+            if (lines[i].empty()) msg << " (an empty line; the file must not end with a line break)";
+            throw TableError(table.file_name_, static_cast<int>(i) + 1, static_cast<int>(fields) + 1, msg.str());
+        }
+    }
     for (auto& col : table.cells_) col.reserve(row_count);
     table.field_counts_.reserve(row_count);
     for (std::size_t i = 2; i < lines.size(); ++i) {
         const std::vector<std::string_view> fields = split(lines[i], ",");
-        if (fields.size() < column_count) {
-            std::ostringstream msg;
-            msg << "expected " << column_count << " fields as in the first line, got " << fields.size();
-            if (lines[i].empty()) msg << " (an empty line; the file must not end with a line break)";
-            throw TableError(table.file_name_, static_cast<int>(i) + 1, static_cast<int>(fields.size()) + 1,
-                             msg.str());
-        }
         for (std::size_t c = 0; c < column_count; ++c) table.cells_[c].emplace_back(fields[c]);
         table.field_counts_.push_back(fields.size());
     }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <new>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -100,6 +104,53 @@ TEST(CsvTable, ShortDataLineIsALayoutError) {
                 << e.what();
         }
     }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST(CsvTable, ASmallTextNeverAsksForMoreMemoryThanItCanHold) {
+    // 60 KB: a first line of 30000 fields, then 15000 empty lines. Reserving every column for
+    // every line before checking them asks for 30000 x 15000 cells, over 14 GB.
+    std::string lines;
+    for (int i = 0; i < 15000; ++i) lines += "\r\n";
+    const std::string bomb = std::string(29999, ',') + "\r\nh" + lines;
+    ASSERT_LT(bomb.size(), 61000u);
+    if (kSanitized) GTEST_SKIP() << "sanitizers reserve address space of their own";
+    // The child runs the parse under a limit on its address space of 1 GB above what it has.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        long pages = 0;
+        if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30);
+        const rlimit rl{limit, limit};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &rl) != 0) _exit(4);
+        try {
+            CsvTable::parse(bomb, "bomb.csv");
+            _exit(1);  // it has short lines: it must not parse
+        } catch (const TableError& e) {
+            _exit(std::string(e.what()).rfind("bomb.csv:3:", 0) == 0 ? 0 : 2);
+        } catch (const std::bad_alloc&) {
+            _exit(3);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: parsed, 2: wrong report, 3: out of memory, 4: no limit set";
 }
 
 TEST(CsvTable, NumberCellsParseWholeOrNameTheirCell) {
