@@ -82,26 +82,37 @@ void AppGame::resetDay() {
 void AppGame::LoadWeaponData() {
     std::string text = Prefs::get_string(weapon_key);
     std::string error;
-    std::optional<WeaponManager> loaded = WeaponManager::parse(text, error);
+    std::vector<std::string> dropped;
+    std::optional<WeaponManager> loaded = WeaponManager::parse(text, error, &dropped);
     weaponManager = WeaponManager{};
     weaponManager.init();
     if (loaded) {
         engine::log("WeaponManager 2 = ", text);
         weaponManager = std::move(*loaded);
+        if (dropped.empty()) return;
+        const std::string backup = keepWeaponTextAside(text);
+        for (const std::string& why : dropped)
+            engine::log("WeaponManager: left out ", why, "; the stored text is kept under \"", backup, "\"");
+        saveWeaponData();  // the next start finds only weapons the tables know
         return;
     }
     if (!error.empty()) {
-        // Keep the damaged text where nothing overwrites it, so the weapons can be recovered by
-        // hand; a key already holding an earlier damaged text is left alone.
-        std::string backup = weapon_broken_key;
-        for (int n = 1; Prefs::has_key(backup); ++n) backup = weapon_broken_key + std::to_string(n);
-        Prefs::set_string(backup, text);
+        const std::string backup = keepWeaponTextAside(text);
         engine::log("WeaponManager could not be read (", error, "); the stored text is kept under \"", backup,
                     "\" and the game starts with no weapons");
     } else {
         engine::log("WeaponManager 1 = ", text);
     }
     saveWeaponData();
+}
+
+std::string AppGame::keepWeaponTextAside(const std::string& text) {
+    // Keep the damaged text where nothing overwrites it, so the weapons can be recovered by
+    // hand; a key already holding an earlier damaged text is left alone.
+    std::string backup = weapon_broken_key;
+    for (int n = 1; Prefs::has_key(backup); ++n) backup = weapon_broken_key + std::to_string(n);
+    Prefs::set_string(backup, text);
+    return backup;
 }
 
 void AppGame::saveWeaponData() { Prefs::set_string(weapon_key, weaponManager.to_json_text()); }

@@ -166,4 +166,6 @@ public:
 
 private:
     static void hide(engine::Component* screen);
+    /// Stores `text` under the first free backup key of the inventory and returns that key.
+    static std::string keepWeaponTextAside(const std::string& text);
 };

@@ -1,5 +1,6 @@
 #include "Kestrik/data/WeaponData.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "Kestrik/core/AppGame.h"
@@ -39,4 +40,19 @@ WeaponData WeaponData::from_json(const engine::Json& j) {
         d.is_equip = it->get<bool>();
     }
     return d;
+}
+
+std::string WeaponData::table_problem(const engine::Json& j) {
+    if (!j.is_object()) return {};
+    auto outside = [&](const char* name, std::int64_t count) -> std::string {
+        auto it = j.find(name);
+        if (it == j.end() || !it->is_number_integer()) return {};
+        const bool inside = it->is_number_unsigned() ? it->get<std::uint64_t>() < static_cast<std::uint64_t>(count)
+                                                     : it->get<std::int64_t>() >= 0 && it->get<std::int64_t>() < count;
+        if (inside) return {};
+        return std::string(name) + " " + it->dump() + " is outside 0 to " + std::to_string(count - 1);
+    };
+    std::string why = outside("weapon_index", KIND_COUNT);
+    if (why.empty()) why = outside("weapon_level", LEVEL_COUNT);
+    return why;
 }

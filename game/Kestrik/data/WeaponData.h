@@ -6,6 +6,9 @@
 #include "engine/Json.h"
 
 struct WeaponData {
+    static constexpr int KIND_COUNT = 4;   // kinds with a row in the tables: 0 to 3
+    static constexpr int LEVEL_COUNT = 4;  // levels with a row in the tables: 0 to 3
+
     int weapon_index = 0;
     int weapon_level = 0;
     bool is_equip = false;
@@ -18,4 +21,7 @@ struct WeaponData {
     /// Reads the stored form. Absent members keep their defaults; a member of the wrong type, or
     /// something that is not an object, throws std::runtime_error saying which.
     static WeaponData from_json(const engine::Json& j);
+    /// Why a stored record that reads names no weapon of the tables (a kind or level outside
+    /// 0 to 3, judged on the stored number before it is narrowed to int), or empty text.
+    static std::string table_problem(const engine::Json& j);
 };

@@ -18,6 +18,9 @@ struct WeaponManager {
     std::string to_json_text() const;
     /// Parses a stored text. Empty text gives nothing and no error; text that is not a stored
     /// inventory gives nothing and sets `error` (with the line and column where it goes wrong
-    /// when the JSON itself is broken).
-    static std::optional<WeaponManager> parse(std::string_view text, std::string& error);
+    /// when the JSON itself is broken; a number past what the JSON reader holds is such a text
+    /// too). A record that reads but names a kind or level without a table row is left out of
+    /// the result, and `dropped` (when given) gets one line for it: its place, text and why.
+    static std::optional<WeaponManager> parse(std::string_view text, std::string& error,
+                                              std::vector<std::string>* dropped = nullptr);
 };

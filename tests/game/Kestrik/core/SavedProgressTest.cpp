@@ -2,7 +2,11 @@
 // weapon inventory's stored form.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "AppSceneFixture.h"
+#include "Kestrik/skills/SkillManager.h"
+#include "scene/GameScene.h"
 
 namespace {
 
@@ -178,6 +182,8 @@ TEST_F(SavedProgressTest, AnUnreadableWeaponInventoryIsKeptAsideAndTheGameStarts
         R"({"weapon_list":5})",                                          // not a list
         R"({"weapon_list":[{"weapon_index":"two","weapon_level":0}]})",  // wrong type
         "[]",                                                            // not a record
+        R"({"weapon_list":[{"weapon_index":0,"weapon_level":1e309}]})",  // a number past double
+        R"({"weapon_list":[{"weapon_index":7e777,"weapon_level":0}]})",
     };
     AppGame::has_agree = 1;
     for (const std::string& text : cases) {
@@ -198,8 +204,80 @@ TEST_F(SavedProgressTest, AnUnreadableWeaponInventoryIsKeptAsideAndTheGameStarts
     data_->settings().set_string("WeaponManager", "{oops");
     restart();
     auto s = reread();
-    EXPECT_EQ(s->get_string("WeaponManager_broken"), cases[3]);
+    EXPECT_EQ(s->get_string("WeaponManager_broken"), cases[std::size(cases) - 1]);
     EXPECT_EQ(s->get_string("WeaponManager_broken1"), "{oops");
+}
+
+// A record whose kind or level has no row in the tables is dropped on load; the rest of the
+// inventory stays, and the text as it was is kept aside for recovery by hand.
+TEST_F(SavedProgressTest, WeaponRecordsOutsideTheTablesAreDroppedAndTheTextKeptAside) {
+    struct Case {
+        const char* record;
+        const char* why;
+    };
+    const Case cases[] = {
+        {R"({"weapon_index":9,"weapon_level":0,"is_equip":true})", "weapon_index 9"},
+        {R"({"weapon_index":-1,"weapon_level":0,"is_equip":true})", "weapon_index -1"},
+        {R"({"weapon_index":0,"weapon_level":4,"is_equip":true})", "weapon_level 4"},   // the advanced form
+        {R"({"weapon_index":1,"weapon_level":5,"is_equip":false})", "weapon_level 5"},  // the reserved row
+        {R"({"weapon_index":2,"weapon_level":7,"is_equip":false})", "weapon_level 7"},  // the next skill's row
+        {R"({"weapon_index":4294967297,"weapon_level":0,"is_equip":true})", "weapon_index 4294967297"},  // not kind 1
+        {R"({"weapon_index":0,"weapon_level":-2147483649,"is_equip":true})", "weapon_level -2147483649"},
+    };
+    const std::string good = R"({"weapon_index":3,"weapon_level":1,"is_equip":false})";
+    AppGame::has_agree = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        const std::string text = R"({"weapon_list":[)" + good + "," + c.record + "]}";
+        data_->settings().delete_key("WeaponManager_broken");
+        data_->settings().set_string("WeaponManager", text);
+        engine::LogCapture log;
+        restart();
+        EXPECT_TRUE(shown(cover)) << "the game still starts";
+        ASSERT_EQ(app->weaponManager.weapon_list.size(), 1u);
+        EXPECT_EQ(app->weaponManager.weapon_list[0].weapon_index, 3);
+        EXPECT_EQ(app->weaponManager.weapon_list[0].weapon_level, 1);
+        auto s = reread();
+        EXPECT_EQ(s->get_string("WeaponManager"), R"({"weapon_list":[)" + good + "]}");
+        EXPECT_EQ(s->get_string("WeaponManager_broken"), text);
+        EXPECT_TRUE(log.contains("weapon_list[1]")) << "the log names the record";
+        EXPECT_TRUE(log.contains(c.why)) << "the log says why";
+        EXPECT_TRUE(log.contains("WeaponManager_broken"));
+    }
+
+    // The mended inventory loads as it is on the next start and nothing more is kept aside.
+    data_->settings().delete_key("WeaponManager_broken");
+    restart();
+    EXPECT_EQ(app->weaponManager.weapon_list.size(), 1u);
+    EXPECT_FALSE(reread()->has_key("WeaponManager_broken"));
+}
+
+// The whole app on a battle, as `kestrik --battle 0` starts it, over a stored inventory whose
+// equipped weapon has no table row: the battle opens with the quick battle's darts instead.
+TEST_F(SavedProgressTest, AStoredWeaponOutsideTheTablesDoesNotStopTheBattle) {
+    const char* records[] = {
+        R"({"weapon_index":9,"weapon_level":0,"is_equip":true})",
+        R"({"weapon_index":-1,"weapon_level":0,"is_equip":true})",
+        R"({"weapon_index":0,"weapon_level":4,"is_equip":true})",
+        R"({"weapon_index":0,"weapon_level":5,"is_equip":true})",
+        R"({"weapon_index":0,"weapon_level":7,"is_equip":true})",
+    };
+    for (const char* record : records) {
+        SCOPED_TRACE(record);
+        data_->settings().set_string("WeaponManager", std::string(R"({"weapon_list":[)") + record + "]}");
+        engine::Scene scene;
+        content::GameSetup setup;
+        setup.content_dir = KESTRIK_CONTENT_DIR;
+        setup.settings = &data_->settings();
+        setup.battle = 0;
+        content::build_game(scene, setup);
+        for (int i = 0; i < 3; ++i) ASSERT_NO_THROW(scene.frame(dt));
+        const SkillManager* skills = SkillManager::Instance();
+        ASSERT_NE(skills, nullptr);
+        ASSERT_EQ(skills->game_skill_list.size(), 1u);
+        EXPECT_EQ(skills->game_skill_list[0].sk_index, 0);
+        EXPECT_EQ(skills->game_skill_list[0].sk_level, 0);
+    }
 }
 
 }  // namespace
