@@ -1,6 +1,7 @@
 #include "Kestrik/core/AppGame.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "Brandor/App.h"
@@ -106,6 +107,18 @@ void AppGame::LoadWeaponData() {
     saveWeaponData();
 }
 
+void AppGame::checkSignCounts() {
+    // The sign-in screen takes the day's reward from table column count + 1; a stored count
+    // outside 0 to SIGN_MAX would read a column the table does not have.
+    for (const StoredInt* count : {&sign_normal_count, &sign_video_count}) {
+        const int value = *count;
+        if (value >= 0 && value <= SIGN_MAX) continue;
+        const int mended = value < 0 ? 0 : SIGN_MAX;
+        engine::log("stored ", count->key(), " ", value, " is outside 0 to ", SIGN_MAX, "; set to ", mended);
+        *count = mended;
+    }
+}
+
 std::string AppGame::keepWeaponTextAside(const std::string& text) {
     // Keep the damaged text where nothing overwrites it, so the weapons can be recovered by
     // hand; a key already holding an earlier damaged text is left alone.
@@ -143,6 +156,7 @@ void AppGame::hide(engine::Component* screen) {
 
 void AppGame::init() {
     LoadWeaponData();
+    checkSignCounts();
     hide(ui_cg);
     hide(ui_main);
     hide(ui_cover);

@@ -141,6 +141,8 @@ public:
     void init();
     void LoadWeaponData();
     void saveWeaponData();
+    /// Brings a stored sign-in count outside 0 to SIGN_MAX back into it (called by init).
+    static void checkSignCounts();
     /// Hides the home screen and opens the battle on map `index`.
     void startGame(int index);
     /// End-of-battle bookkeeping (map unlocks after a win), then the end screen.

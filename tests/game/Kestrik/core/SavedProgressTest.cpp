@@ -252,6 +252,30 @@ TEST_F(SavedProgressTest, WeaponRecordsOutsideTheTablesAreDroppedAndTheTextKeptA
     EXPECT_FALSE(reread()->has_key("WeaponManager_broken"));
 }
 
+// The sign-in counters pick the day's column of the sign-in table; a stored count with no such
+// column is brought back into 0 to SIGN_MAX at start-up, and the log says what it was.
+TEST_F(SavedProgressTest, SignInCountsWithoutATableColumnAreMendedAtStart) {
+    struct Case {
+        int stored, mended;
+    };
+    const Case cases[] = {{-1, 0}, {-2147483647, 0}, {6, 5}, {99, 5}, {0, 0}, {5, 5}};
+    AppGame::has_agree = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        data_->settings().set_int("sign_normal_count", c.stored);
+        data_->settings().set_int("sign_video_count", c.stored);
+        engine::LogCapture log;
+        restart();
+        EXPECT_TRUE(shown(cover));
+        auto s = reread();
+        EXPECT_EQ(s->get_int("sign_normal_count"), c.mended);
+        EXPECT_EQ(s->get_int("sign_video_count"), c.mended);
+        const bool mended = c.stored != c.mended;
+        EXPECT_EQ(log.contains("sign_normal_count " + std::to_string(c.stored)), mended);
+        EXPECT_EQ(log.contains("sign_video_count " + std::to_string(c.stored)), mended);
+    }
+}
+
 // The whole app on a battle, as `kestrik --battle 0` starts it, over a stored inventory whose
 // equipped weapon has no table row: the battle opens with the quick battle's darts instead.
 TEST_F(SavedProgressTest, AStoredWeaponOutsideTheTablesDoesNotStopTheBattle) {
