@@ -44,6 +44,11 @@ void build_game(Scene& scene, const GameSetup& setup) {
     // one stops the start with its file, line and column before any screen shows.
     Node& root = scene.root().add_child("AppGame");
     auto& app = root.add_component<AppGame>();
+    // The root sets the language switch to Chinese when it wakes, and the builders below write
+    // each text in the switch's language as they make it: the root wakes first, then the command
+    // line's choice is set, before any builder runs.
+    scene.flush_awakes();
+    AppGame::language_english = setup.english;
     auto& csv = root.add_component<CsvManager>();
     csv.load_assets(setup.content_dir / "tables" / "kestrik");
     build_res_manager(root);
@@ -76,9 +81,6 @@ void build_game(Scene& scene, const GameSetup& setup) {
     build_transition(canvas, app);
 
     scene.flush_awakes();
-    // The root resets the switch when it wakes; the command line's choice comes after that and
-    // before the tables are read on the first step.
-    AppGame::language_english = setup.english;
     csv.check_assets();
 
     if (setup.battle >= 0) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Kestrik/core/AppGame.h"
 #include "Kestrik/core/TxtLocal.h"
 #include "Kestrik/screens/BtnSkillSelect.h"
 #include "Kestrik/screens/ImgGameSkill.h"
@@ -22,7 +23,7 @@ const Color kTrigger = Color::hex(0xffff00);
 
 Text& local_text(Node& parent, const std::string& name, const char* zh, const char* en, Vec2 pos, Vec2 size,
                  int font_size, Color color) {
-    Text& t = ui_text(parent, name, zh, pos, size, font_size, color);
+    Text& t = ui_text(parent, name, AppGame::language_english ? en : zh, pos, size, font_size, color);
     t.outline = kOutline;
     auto& local = t.node().add_component<TxtLocal>();
     local.str_ch = zh;

@@ -40,8 +40,8 @@ void build_cover(Node& canvas, AppGame& app) {
     Node& screen = ui_screen(canvas, "ui_cover");
     ui_image(screen, "bg", "cover/cover_bg", {0, 0}, {1080, 1920});
     ui_image(screen, "title_plate", "cover/title_plate", {0, 560}, {960, 330});
-    outlined(ui_text(screen, "title", "末日守卫", {0, 590}, {900, 160}, 128, kGold));
-    outlined(local_text(screen, "subtitle", "幸存者的最后防线", "Kestrik: the last stand", {0, 470}, {900, 80}, 52,
+    outlined(local_text(screen, "title", "末日守卫", "KESTRIK", {0, 590}, {900, 160}, 128, kGold));
+    outlined(local_text(screen, "subtitle", "幸存者的最后防线", "The survivors' last stand", {0, 470}, {900, 80}, 52,
                         kCream));
 
     auto& start = ui_button(screen, "btn_start", "ui/button_primary", "", {0, -560}, {560, 180});
