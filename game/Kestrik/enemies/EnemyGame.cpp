@@ -109,8 +109,11 @@ void EnemyGame::dealHp() {
 }
 
 void EnemyGame::dealColor(engine::Color color) {
+    // Only the body's art under the armature: the shadow and other parts beside it keep their
+    // own colours (a white or red shadow would lose its transparency).
+    if (!sp_efx) return;
     std::vector<engine::SpriteRenderer*> renderers;
-    node().get_components_in_children<engine::SpriteRenderer>(renderers, true);
+    sp_efx->node().get_components_in_children<engine::SpriteRenderer>(renderers, true);
     for (auto* r : renderers) r->color = color;
 }
 

@@ -74,6 +74,7 @@ public:
     void addHit_area(int del_hp);
     void addHit_flash(int del_hp, int index);
     void dealHp();
+    /// Sets `color` on every sprite of the body's art (the sp_efx subtree); the shadow keeps its own.
     void dealColor(engine::Color color);
     void turnLeft(bool is_left);
     void makeEfxAct(int index);

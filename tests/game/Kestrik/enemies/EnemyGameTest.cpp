@@ -279,6 +279,29 @@ TEST_F(EnemyTest, HitTintsRedForAFifthOfASecondAndShowsItsNumber) {
     EXPECT_EQ(count(game->num_layer, "num"), 0);
 }
 
+// The tint is the body's: the shadow under an enemy keeps its own see-through colour at birth,
+// through a hit and after the tint ends.
+TEST_F(EnemyTest, HitTintLeavesTheShadowAlone) {
+    for (int kind : {0, 2, 4, 10, 12}) {
+        SCOPED_TRACE(kind);
+        row(kind, 1000, 5, 0.0f);
+        EnemyGame& e = spawn(kind, {6, 6, 0});
+        engine::Node* shadow_node = e.node().find("shadow");
+        ASSERT_NE(shadow_node, nullptr);
+        const auto& shadow = *shadow_node->get_component<engine::SpriteRenderer>();
+        const engine::Color born = shadow.color;
+        EXPECT_LT(born.a, 1.0f) << "the shadow is drawn see-through";
+        e.addHit(1, 0);
+        EXPECT_EQ(art(e).color, engine::Color::red());
+        EXPECT_EQ(shadow.color, born);
+        steps(11);
+        EXPECT_EQ(art(e).color, engine::Color::white());
+        EXPECT_EQ(shadow.color, born);
+        e.node().destroy();
+        steps(1);
+    }
+}
+
 TEST_F(EnemyTest, FireAndAreaHitsHaveAHalfSecondLockout) {
     row(0, 1000, 5, 2.0f);
     EnemyGame& fire = spawn(0, {9, 9, 0});
