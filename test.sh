@@ -15,4 +15,17 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRIK_WERROR=ON -DKESTRIK_
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" -LE 'window|long')
+# Fuzz stage: each libFuzzer target a few seconds on its seeds (clang only; skipped without it).
+probe=$(mktemp -d)
+if command -v clang++ >/dev/null &&
+    echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
+      clang++ -x c++ -fsanitize=fuzzer,address,undefined - -o "$probe/probe" 2>/dev/null; then
+  cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIK_WERROR=ON \
+    -DKESTRIK_FUZZ=ON -DKESTRIK_SDL=OFF -DKESTRIK_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j "$jobs" --target fuzzers
+  (cd build-fuzz && ctest --output-on-failure -j "$jobs" -L fuzz)
+else
+  echo "test.sh: no clang++ with libFuzzer; fuzz stage skipped"
+fi
+rm -rf "$probe"
 echo "test.sh: all passed"

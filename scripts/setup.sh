@@ -11,6 +11,7 @@ packages=(
   libbox2d-dev
   fontconfig libfontconfig-dev fonts-wqy-microhei
   xvfb xauth
+  clang libclang-rt-dev
 )
 
 missing=()
