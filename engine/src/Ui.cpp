@@ -152,7 +152,14 @@ Node* UiSystem::hit_test(Scene& scene, Vec2 p) const {
         if (!l.interactable || l.canvas->world_space) return;
         const Widget* w = n.get_component<Widget>();
         bool takes = (w && w->raycast_target) || n.get_component<Button>() || n.get_component<Joystick>();
-        if (takes && l.rect().contains(p)) top = &n;
+        if (!takes || !l.rect().contains(p)) return;
+        // Scrolled out of a view is clipped away: not there for the pointer either.
+        for (const Node* a = n.parent(); a; a = a->parent()) {
+            if (a->get_component<Canvas>()) break;
+            const ScrollView* s = a->get_component<ScrollView>();
+            if (s && s->enabled() && !layout_of(*a).rect().contains(p)) return;
+        }
+        top = &n;
     });
     return top;
 }
@@ -177,20 +184,26 @@ void UiSystem::process_input(Scene& scene) {
             case PointerPhase::Down: {
                 Node* hit = hit_test(scene, e.pos);
                 pressed_ = nullptr;
+                scroll_ = nullptr;
+                dragged_ = false;
+                bool on_button = false;  // above a button only a scroll view is still looked for
                 for (Node* n = hit; n; n = n->parent()) {
-                    if (Button* b = n->get_component<Button>()) {
-                        if (b->is_active_and_enabled() && b->interactable) {
-                            pressed_ = b;
-                            pressed_node_ = n;
-                            b->pressed = true;
+                    if (!on_button) {
+                        if (Button* b = n->get_component<Button>()) {
+                            if (b->is_active_and_enabled() && b->interactable) {
+                                pressed_ = b;
+                                pressed_node_ = n;
+                                b->pressed = true;
+                            }
+                            on_button = true;
+                            continue;
                         }
-                        break;
-                    }
-                    if (Joystick* j = n->get_component<Joystick>(); j && j->is_active_and_enabled()) {
-                        joystick_ = j;
-                        joystick_node_ = n;
-                        j->begin_drag(e.pos);
-                        break;
+                        if (Joystick* j = n->get_component<Joystick>(); j && j->is_active_and_enabled()) {
+                            joystick_ = j;
+                            joystick_node_ = n;
+                            j->begin_drag(e.pos);
+                            break;
+                        }
                     }
                     if (ScrollView* s = n->get_component<ScrollView>(); s && s->is_active_and_enabled()) {
                         scroll_ = s;
@@ -198,25 +211,44 @@ void UiSystem::process_input(Scene& scene) {
                         break;
                     }
                 }
+                down_pos_ = e.pos;
                 last_pos_ = e.pos;
                 break;
             }
             case PointerPhase::Move:
                 if (joystick_) joystick_->drag_to(e.pos);
-                if (scroll_) scroll_->scroll_by(scroll_->vertical ? e.pos.y - last_pos_.y : last_pos_.x - e.pos.x);
-                if (pressed_ && scroll_) pressed_->pressed = false;
+                if (scroll_ && pressed_ && !dragged_ && (e.pos - down_pos_).length_sq() > drag_slop * drag_slop) {
+                    // The press became a drag: the button lets go and the view catches up.
+                    dragged_ = true;
+                    pressed_->pressed = false;
+                    pressed_ = nullptr;
+                    last_pos_ = down_pos_;
+                }
+                if (scroll_ && !pressed_)
+                    scroll_->scroll_by(scroll_->vertical ? e.pos.y - last_pos_.y : last_pos_.x - e.pos.x);
                 last_pos_ = e.pos;
                 break;
             case PointerPhase::Up: {
                 if (joystick_) joystick_->end_drag();
                 joystick_ = nullptr;
                 scroll_ = nullptr;
+                dragged_ = false;
                 if (pressed_) {
                     Button* b = pressed_;
                     pressed_ = nullptr;
                     b->pressed = false;
                     if (button_at(scene, e.pos) == b) b->click();
                 }
+                break;
+            }
+        }
+    }
+
+    // A wheel turn scrolls the view under the pointer, towards the start for a turn away.
+    for (const WheelEvent& w : in.take_wheel_events()) {
+        for (Node* n = hit_test(scene, w.pos); n; n = n->parent()) {
+            if (ScrollView* s = n->get_component<ScrollView>(); s && s->is_active_and_enabled()) {
+                s->scroll_by(-w.notches * s->wheel_step);
                 break;
             }
         }

@@ -79,6 +79,61 @@ TEST_F(UiFixture, ReleaseOutsideCancelsAndHiddenGroupsIgnoreInput) {
     EXPECT_EQ(hits, 1) << "layout follows the parent's position";
 }
 
+// A list of buttons in a scroll view, as a card list is: a tap clicks, a drag that starts on a
+// card scrolls and clicks nothing, the wheel scrolls, and a card scrolled out of the view cannot
+// be pressed where it would lie.
+TEST_F(UiFixture, ScrollViewDragsOverButtonsTakesTheWheelAndClipsThePointer) {
+    int hits = 0;
+    Node& view = canvas->add_child("view");  // spans y -200..200
+    auto& view_img = view.add_component<Image>();
+    view_img.size = {400, 400};
+    view_img.color = {0, 0, 0, 0};
+    auto& scroll = view.add_component<ScrollView>();
+    Node& content = view.add_child("content");
+    content.add_component<Widget>().size = {400, 1200};
+    scroll.content = &content;
+    scroll.content_length = 1200;  // a range of 800
+    button(content, "near", {0, 100}, {300, 150}, &hits, 1);
+    button(content, "far", {0, -500}, {300, 150}, &hits, 10);
+    scene.flush_awakes();
+    Input& in = scene.input();
+
+    tap({0, 100});
+    EXPECT_EQ(hits, 1);
+    tap({0, -500});
+    EXPECT_EQ(hits, 1) << "the far card lies below the view: clipped away, not pressed";
+
+    // Within the slop the press stays a press; past it the view follows from where it began.
+    in.push_pointer({PointerPhase::Down, {0, 100}});
+    in.push_pointer({PointerPhase::Move, {0, 100 + UiSystem::drag_slop - 4}});
+    scene.frame(0.02f);
+    EXPECT_FLOAT_EQ(scroll.offset, 0);
+    in.push_pointer({PointerPhase::Move, {0, 180}});
+    in.push_pointer({PointerPhase::Up, {0, 180}});
+    scene.frame(0.02f);
+    EXPECT_FLOAT_EQ(scroll.offset, 80);
+    EXPECT_FLOAT_EQ(content.local_position().y, 80);
+    EXPECT_EQ(hits, 1) << "a drag is not a click";
+
+    tap({0, 150});  // the near card moved up with the content: now at 180
+    EXPECT_EQ(hits, 2);
+
+    in.push_wheel({{0, 0}, -2});  // towards the user: further down the list
+    scene.frame(0.02f);
+    EXPECT_FLOAT_EQ(scroll.offset, 80 + 2 * scroll.wheel_step);
+    in.push_wheel({{0, 0}, 20});
+    scene.frame(0.02f);
+    EXPECT_FLOAT_EQ(scroll.offset, 0) << "the wheel stops at the start";
+    in.push_wheel({{0, 600}, -1});  // outside the view: nothing scrolls
+    scene.frame(0.02f);
+    EXPECT_FLOAT_EQ(scroll.offset, 0);
+
+    // Scrolled down far enough, the far card is in the view and takes the press.
+    scroll.scroll_by(600);
+    tap({0, 600 - 500});
+    EXPECT_EQ(hits, 12);
+}
+
 TEST_F(UiFixture, AnchorsAndStretchPlaceWidgets) {
     Node& bar = canvas->add_child("bar");
     auto& w = bar.add_component<Widget>();

@@ -15,6 +15,12 @@ struct PointerEvent {
     int id = 0;
 };
 
+/// A turn of the mouse wheel over a canvas point: `notches` > 0 away from the user (scrolls up).
+struct WheelEvent {
+    Vec2 pos;  // canvas pixels, as PointerEvent
+    float notches = 0;
+};
+
 enum class Key { Up, Down, Left, Right, W, A, S, D, Escape, Space, Enter, F11, Count };
 
 class Input {
@@ -27,6 +33,8 @@ public:
     /// Joystick axes from the arrow keys and WASD, each -1..1.
     Vec2 key_axes() const;
     std::vector<PointerEvent> take_pointer_events() { return std::exchange(pointer_queue_, {}); }
+    void push_wheel(WheelEvent e) { wheel_queue_.push_back(e); }
+    std::vector<WheelEvent> take_wheel_events() { return std::exchange(wheel_queue_, {}); }
     void end_frame();
     bool pointer_down() const { return pointer_down_; }
     Vec2 pointer_pos() const { return pointer_pos_; }
@@ -34,6 +42,7 @@ public:
 
 private:
     std::vector<PointerEvent> pointer_queue_;
+    std::vector<WheelEvent> wheel_queue_;
     bool held_[static_cast<int>(Key::Count)] = {};
     bool pressed_[static_cast<int>(Key::Count)] = {};
     bool pointer_down_ = false;

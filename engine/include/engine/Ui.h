@@ -84,13 +84,17 @@ public:
     bool blocks_raycasts = true;
 };
 
-/// Vertical (or horizontal) scrolling of `content` inside this widget's rect, clipped to it.
+/// Vertical (or horizontal) scrolling of `content` inside this widget's rect, clipped to it: what
+/// lies outside the rect neither draws nor takes the pointer. A drag scrolls it, also one that
+/// starts on a button inside it (the button is then not clicked, see UiSystem::drag_slop); a
+/// mouse wheel turned over it scrolls `wheel_step` pixels a notch.
 class ScrollView : public Component {
 public:
     Node* content = nullptr;
     bool vertical = true;
     float content_length = 0;  // pixels; scrolling range is content_length - view length
     float offset = 0;          // 0 = at the start
+    float wheel_step = 120;    // pixels a wheel notch
     void scroll_by(float pixels);
     void apply();
 };
@@ -140,13 +144,18 @@ struct UiLayout {
 
 class UiSystem {
 public:
+    /// Canvas pixels a press on a button inside a scroll view may travel and still click it;
+    /// past that it drags the view, so a card list scrolls under the finger and a tap selects.
+    static constexpr float drag_slop = 24;
+
     /// Takes the frame's pointer events and keys: presses buttons, drives joysticks and scrolls.
     void process_input(Scene& scene);
     /// Walks every active UI node top-down, canvases by sort order, children in draw order.
     void walk(Scene& scene, const std::function<void(Node&, const UiLayout&)>& visit) const;
     /// Layout of one node (walks up its parents).
     static UiLayout layout_of(const Node& n);
-    /// The top-most widget under a canvas point that takes the pointer, or null.
+    /// The top-most widget under a canvas point that takes the pointer, or null. A widget inside
+    /// a scroll view takes it only inside the view's rect.
     Node* hit_test(Scene& scene, Vec2 canvas_pos) const;
     /// The button that a press at this point would click (the hit widget or a parent), or null.
     Button* button_at(Scene& scene, Vec2 canvas_pos) const;
@@ -163,6 +172,8 @@ private:
     ScrollView* scroll_ = nullptr;
     NodeRef scroll_node_;
     Vec2 last_pos_{};
+    Vec2 down_pos_{};
+    bool dragged_ = false;  // the press has left drag_slop: a drag of scroll_, no click
 };
 
 }  // namespace engine

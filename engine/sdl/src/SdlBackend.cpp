@@ -276,6 +276,15 @@ void SdlBackend::handle_event(engine::Scene& scene, const SDL_Event& e, bool& ru
             mouse_down_ = false;
             pointer(PointerPhase::Up, e.button.x * rx, e.button.y * ry, 0);
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.y == 0) break;
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            float notches = static_cast<float>(e.wheel.y);
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            scene.input().push_wheel({window_to_canvas(box, {mx * rx, my * ry}), notches});
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
