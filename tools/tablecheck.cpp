@@ -1,5 +1,7 @@
 // tablecheck [DIR]: checks the survival game's nine tables and the forge's tables in both
-// languages and prints every problem as file:line:col: message. DIR is a content directory
+// languages and prints every problem as file:line:col: message, and what is doubtful but playable
+// as "warning: file:line:col: message". Exits 1 when there are errors, 0 when there are only
+// warnings or nothing. DIR is a content directory
 // (holding tables/kestrik and tables/brandor) or one game's table directory; without it the
 // shipped content is checked.
 #include "Brandor/Manager/ForgeTableCheck.h"
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ContentPaths.h"
 
@@ -29,11 +32,15 @@ int main(int argc, char** argv) {
     if (forge_only) forge = dir;
 
     // The two languages share seven files; report each problem once.
-    std::set<std::string> seen;
+    std::set<std::string> seen, warned;
     for (bool english : {false, true}) {
         if (forge_only) break;
-        for (const TableError& e : validate_kestrik_tables(dir, english)) {
+        std::vector<TableError> warnings;
+        for (const TableError& e : validate_kestrik_tables(dir, english, &warnings)) {
             if (seen.insert(e.what()).second) std::printf("%s\n", e.what());
+        }
+        for (const TableError& w : warnings) {
+            if (warned.insert(w.what()).second) std::printf("warning: %s\n", w.what());
         }
     }
     if (!forge.empty()) {
@@ -47,6 +54,9 @@ int main(int argc, char** argv) {
     }
     const std::size_t files = (forge_only ? 0 : kestrik_tables::files(false).size()) +
                               (forge.empty() ? 0 : brandor_tables::files(false).size());
-    std::printf("tables ok (%zu files)\n", files);
+    if (!warned.empty())
+        std::printf("tables ok (%zu files), %zu warning%s\n", files, warned.size(), warned.size() == 1 ? "" : "s");
+    else
+        std::printf("tables ok (%zu files)\n", files);
     return 0;
 }

@@ -28,7 +28,7 @@ void CsvManager::load_assets(const std::filesystem::path& dir) {
     if (!errors.empty()) throw TableLoadError(std::move(errors));
 }
 
-KestrikTableSet CsvManager::parse_all(std::vector<TableError>& errors) const {
+KestrikTableSet CsvManager::parse_all(std::vector<TableError>& errors, std::vector<TableError>* warnings) const {
     const bool english = AppGame::language_english;
     KestrikTableSet set;
     auto parse = [&](CsvTable& out, const TextAsset& asset) {
@@ -47,7 +47,7 @@ KestrikTableSet CsvManager::parse_all(std::vector<TableError>& errors) const {
     for (int m = 0; m < map_count; ++m) parse(set.enemy[m], enemy_csv[m]);
     // A table that failed to parse is reported once, not again as missing rows.
     if (errors.empty()) {
-        for (TableError& e : validate_kestrik_tables(set)) errors.push_back(std::move(e));
+        for (TableError& e : validate_kestrik_tables(set, warnings)) errors.push_back(std::move(e));
     }
     return set;
 }
@@ -65,8 +65,9 @@ void CsvManager::init() {
 }
 
 void CsvManager::ReadData() {
-    std::vector<TableError> errors;
-    KestrikTableSet set = parse_all(errors);
+    std::vector<TableError> errors, warnings;
+    KestrikTableSet set = parse_all(errors, &warnings);
+    for (const TableError& w : warnings) engine::log("warning: ", w.what());
     if (!errors.empty()) {
         for (const TableError& e : errors) engine::log(e.what());
         throw TableLoadError(std::move(errors));

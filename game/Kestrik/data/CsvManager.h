@@ -52,5 +52,7 @@ public:
     void ReadData();
 
 private:
-    KestrikTableSet parse_all(std::vector<TableError>& errors) const;
+    /// Parses and checks the tables of the current language; `warnings` (if given) gets what the
+    /// check finds doubtful but playable.
+    KestrikTableSet parse_all(std::vector<TableError>& errors, std::vector<TableError>* warnings = nullptr) const;
 };

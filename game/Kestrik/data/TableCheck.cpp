@@ -37,12 +37,17 @@ namespace kt = kestrik_tables;
 
 namespace {
 
-// Collects errors; every check of one cell is wrapped so that one bad cell does not hide the next.
+// Collects errors and warnings; every check of one cell is wrapped so that one bad cell does not
+// hide the next.
 class Checker {
 public:
-    explicit Checker(std::vector<TableError>& errors) : errors_(errors) {}
+    Checker(std::vector<TableError>& errors, std::vector<TableError>* warnings)
+        : errors_(errors), warnings_(warnings) {}
 
     void add(TableError error) { errors_.push_back(std::move(error)); }
+    void warn(TableError warning) {
+        if (warnings_) warnings_->push_back(std::move(warning));
+    }
 
     template <class F>
     auto cell(F&& f) -> std::optional<decltype(f())> {
@@ -55,25 +60,32 @@ public:
     }
 
     // Line-break characters and dropped fields are almost always a file saved with the wrong line
-    // ends or a comma typed inside a text, so they are reported for every table.
+    // ends or a comma typed inside a text. The format reads them (a lone LF or CR is part of its
+    // field, extra fields are dropped), so they are warnings; a reader that then fails on such a
+    // cell reports its own error.
     void text_hygiene(const CsvTable& t) {
         for (std::size_t h = 0; h < 2; ++h) {
             const std::string& line = t.header(h);
             if (line.find_first_of("\r\n") != std::string::npos) {
-                add(TableError(t.file_name(), static_cast<int>(h) + 1, 1,
-                               "a line break that is not CR LF; every line must end with CR LF"));
-                return;  // the rest of the file is unreadable as intended
+                warn(TableError(t.file_name(), static_cast<int>(h) + 1, 1,
+                                "a line break that is not CR LF; every line must end with CR LF"));
+                return;  // the rest of the file is one line: the missing lines are reported as errors
             }
         }
         for (std::size_t r = 0; r < t.rows(); ++r) {
             if (t.field_count(r) > t.columns()) {
-                add(t.error_at(t.columns(), r,
-                               std::to_string(t.field_count(r)) + " fields where the first line has " +
-                                   std::to_string(t.columns()) + " (a comma inside a text?)"));
+                warn(t.error_at(t.columns(), r,
+                                std::to_string(t.field_count(r)) + " fields where the first line has " +
+                                    std::to_string(t.columns()) +
+                                    " (a comma inside a text?); the extra fields are dropped"));
             }
             for (std::size_t c = 0; c < t.columns(); ++c) {
-                if (t.get(c, r).find_first_of("\r\n") != std::string::npos) {
-                    add(t.error_at(c, r, "a line break that is not CR LF inside a field"));
+                const std::string& cell = t.get(c, r);
+                if (cell.find('\n') != std::string::npos) {
+                    warn(t.error_at(c, r, "a lone line feed inside a field, where it stays; lines end with CR LF"));
+                } else if (cell.find('\r') != std::string::npos) {
+                    warn(t.error_at(c, r,
+                                    "a lone carriage return inside a field, where it stays; lines end with CR LF"));
                 }
             }
         }
@@ -89,9 +101,10 @@ public:
 
     bool require_rows(const CsvTable& t, std::size_t n) {
         if (t.rows() >= n) return true;
-        add(TableError(
-            t.file_name(), CsvTable::line_of_row(t.rows()), 1,
-            "needs at least " + std::to_string(n) + " data lines, has " + std::to_string(t.rows())));
+        std::string why = "needs at least " + std::to_string(n) + " data lines, has " + std::to_string(t.rows());
+        if (t.header(0).find('\n') != std::string::npos)
+            why += " (its lines end with a lone LF, so it is all one line; lines end with CR LF)";
+        add(TableError(t.file_name(), CsvTable::line_of_row(t.rows()), 1, why));
         return false;
     }
 
@@ -125,11 +138,12 @@ public:
     }
 
     void non_empty(const CsvTable& t, std::size_t c, std::size_t r, const char* what) {
-        if (t.has(c, r) && t.get(c, r).empty()) add(t.error_at(c, r, std::string("empty ") + what));
+        if (t.has(c, r) && t.get(c, r).empty()) warn(t.error_at(c, r, std::string("empty ") + what));
     }
 
 private:
     std::vector<TableError>& errors_;
+    std::vector<TableError>* warnings_;
 };
 
 bool is_whole(float v) {
@@ -262,7 +276,7 @@ void check_skill_base(Checker& ck, const CsvTable& t) {
         ck.int_at_least(t, 3, r, 0);
         if (unlocks) {
             if (t.get(2, r).find("{0}") == std::string::npos) {
-                ck.add(t.error_at(2, r, "description has no \"{0}\" for the skill's value"));
+                ck.warn(t.error_at(2, r, "description has no \"{0}\" for the skill's value"));
             }
             ck.non_empty(t, 4, r, "advance note");
             if (auto ad = ck.int_in(t, 5, r, 0, kt::attack_skill_count - 1)) advanced.insert(*ad);
@@ -273,7 +287,7 @@ void check_skill_base(Checker& ck, const CsvTable& t) {
     if (t.rows() >= kt::base_skill_count) {
         for (int i = 0; i < kt::attack_skill_count; ++i) {
             if (!advanced.count(i)) {
-                ck.add(t.error_at(
+                ck.warn(t.error_at(
                     5, 0, "no base skill unlocks the advanced form of attack skill " + std::to_string(i)));
             }
         }
@@ -313,13 +327,19 @@ void check_map(Checker& ck, const CsvTable& battle, const CsvTable& enemy, int m
                     } else {
                         spawned.try_emplace(what->first, SpawnRef{c, kind_row});
                     }
-                    if (what->second < 0) ck.add(battle.error_at(c, kind_row, "negative enemy count"));
-                    if (when && when->first < 0) {
-                        ck.add(battle.error_at(c, time_row,
-                                               "lane " + std::to_string(lane) +
-                                                   " has enemies but no timing: it would spawn nothing"));
+                    // The spawner reads each of these as a lane that spawns nobody.
+                    if (what->second < 1) {
+                        ck.warn(battle.error_at(c, kind_row,
+                                                "lane " + std::to_string(lane) +
+                                                    " has no enemies to spawn: it would spawn nothing"));
+                    } else if (when && when->first < 0) {
+                        ck.warn(battle.error_at(c, time_row,
+                                                "lane " + std::to_string(lane) +
+                                                    " has enemies but no timing: it would spawn nothing"));
                     } else if (when && when->second < 1) {
-                        ck.add(battle.error_at(c, time_row, "enemies per spawn must be at least 1"));
+                        ck.warn(battle.error_at(c, time_row,
+                                                "lane " + std::to_string(lane) +
+                                                    " has no enemies per spawn: it would spawn nothing"));
                     }
                 }
             }
@@ -378,9 +398,10 @@ KestrikTableSet load_kestrik_tables(const std::filesystem::path& dir, bool engli
     return set;
 }
 
-std::vector<TableError> validate_kestrik_tables(const KestrikTableSet& tables) {
+std::vector<TableError> validate_kestrik_tables(const KestrikTableSet& tables,
+                                                std::vector<TableError>* warnings) {
     std::vector<TableError> errors;
-    Checker ck(errors);
+    Checker ck(errors, warnings);
     check_sign(ck, tables.sign);
     check_skill_atk(ck, tables.skill_atk);
     check_skill_base(ck, tables.skill_base);
@@ -388,15 +409,21 @@ std::vector<TableError> validate_kestrik_tables(const KestrikTableSet& tables) {
     return errors;
 }
 
-std::vector<TableError> validate_kestrik_tables(const std::filesystem::path& dir, bool english) {
+std::vector<TableError> validate_kestrik_tables(const std::filesystem::path& dir, bool english,
+                                                std::vector<TableError>* warnings) {
     std::vector<TableError> errors;
     const KestrikTableSet set = load_kestrik_tables(dir, english, errors);
     // A file that failed to load is empty; checking it again would only repeat "missing" reports.
     std::set<std::string> failed;
     for (const auto& e : errors) failed.insert(e.file());
-    std::vector<TableError> found = validate_kestrik_tables(set);
+    std::vector<TableError> found_warnings;
+    std::vector<TableError> found = validate_kestrik_tables(set, &found_warnings);
     for (auto& e : found) {
         if (!failed.count(e.file())) errors.push_back(std::move(e));
+    }
+    if (warnings) {
+        for (auto& w : found_warnings)
+            if (!failed.count(w.file())) warnings->push_back(std::move(w));
     }
     return errors;
 }

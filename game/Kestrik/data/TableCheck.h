@@ -48,9 +48,16 @@ KestrikTableSet load_kestrik_tables(const std::filesystem::path& dir, bool engli
                                     std::vector<TableError>& errors);
 
 /// Checks a loaded set: every cell that the game parses, the rows it reads, and the cross-table
-/// rules (an enemy row for every kind a map spawns and for its boss; every attack skill can
-/// advance). Returns every problem found; empty means the set is good.
-std::vector<TableError> validate_kestrik_tables(const KestrikTableSet& tables);
+/// rules (an enemy row for every kind a map spawns and for its boss). Returns the errors, what
+/// would make a reader fail or the game misbehave (a missing line or field, a cell that does not
+/// parse, a value out of the range the game can use); empty means the set can be played.
+/// `warnings`, when given, gets what the text format accepts and the game reads without failing
+/// but is most likely a mistake: a lone line feed or carriage return inside a field, fields past
+/// the first line's count (dropped), a lane that spawns nothing, an empty name, a description
+/// without its "{0}", an attack skill that no base skill lets advance.
+std::vector<TableError> validate_kestrik_tables(const KestrikTableSet& tables,
+                                                std::vector<TableError>* warnings = nullptr);
 
 /// Loads and checks the nine tables of one language in `dir`.
-std::vector<TableError> validate_kestrik_tables(const std::filesystem::path& dir, bool english);
+std::vector<TableError> validate_kestrik_tables(const std::filesystem::path& dir, bool english,
+                                                std::vector<TableError>* warnings = nullptr);

@@ -29,8 +29,10 @@ std::string report(const std::vector<TableError>& errors) {
 TEST(KestrikTables, ShippedTablesAreValidInBothLanguages) {
     for (bool english : {false, true}) {
         SCOPED_TRACE(english ? "english" : "chinese");
-        const auto errors = validate_kestrik_tables(kShipped, english);
+        std::vector<TableError> warnings;
+        const auto errors = validate_kestrik_tables(kShipped, english, &warnings);
         EXPECT_TRUE(errors.empty()) << report(errors);
+        EXPECT_TRUE(warnings.empty()) << report(warnings);
     }
 }
 
@@ -124,25 +126,26 @@ TEST(KestrikTables, BrokenCopyIsReportedAtItsCell) {
         {"a fifth laser bolt in the English advanced laser", true,
          [](const TableCopy& c) { c.set_field("skill_atk_en.csv", 1 * 6 + 4 + 2, 2, "5"); },
          "skill_atk_en.csv", 13, 3, "laser bolt count"},
-        {"a base skill description without its placeholder", false,
-         [](const TableCopy& c) { c.set_field("skill_base.csv", 2 + 2, 2, "攻击力提升"); }, "skill_base.csv",
-         5, 3, "{0}"},
         {"an unknown sign-in reward kind", false,
          [](const TableCopy& c) { c.set_field("sign.csv", 4, 3, "gold"); }, "sign.csv", 5, 4,
          "\"money\" or \"equip\""},
         {"a final line break", false,
          [](const TableCopy& c) { c.write("enemy1.csv", c.read("enemy1.csv") + "\r\n"); }, "enemy1.csv", 11,
          2, "empty line"},
+        // The whole file is one line then: no data lines at all.
         {"LF line ends", false,
          [](const TableCopy& c) {
              std::string text = c.read("battle1.csv");
              for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
              c.write("battle1.csv", text);
          },
-         "battle1.csv", 1, 1, "CR LF"},
+         "battle1.csv", 3, 1, "CR LF"},
+        // The comma itself is allowed; here it shifts the numbers after it out of their columns.
         {"a comma inside an English description", true,
          [](const TableCopy& c) { c.set_field("skill_atk_en.csv", 2, 1, "Throws a dart, then another"); },
-         "skill_atk_en.csv", 3, 7, "a comma inside a text"},
+         "skill_atk_en.csv", 3, 3, "expected a number"},
+        {"a lone LF inside a number", false, [](const TableCopy& c) { c.set_field("enemy2.csv", 4, 1, "1\n2"); },
+         "enemy2.csv", 5, 2, "expected an integer"},
         {"a missing file", false, [](const TableCopy& c) { fs::remove(c.dir() / "enemy0.csv"); },
          "enemy0.csv", 0, 0, "cannot open"},
     };
@@ -158,6 +161,47 @@ TEST(KestrikTables, BrokenCopyIsReportedAtItsCell) {
         EXPECT_EQ(e.line(), bc.line) << report(errors);
         EXPECT_EQ(e.column(), bc.column) << report(errors);
         EXPECT_NE(std::string(e.what()).find(bc.message_part), std::string::npos) << report(errors);
+    }
+}
+
+// What the text format accepts, and the game reads without failing, is a warning: likely a
+// mistake, never a reason to stop.
+TEST(KestrikTables, AcceptedButDoubtfulCopyWarnsOnly) {
+    const std::vector<BreakCase> cases = {
+        {"a field past the first line's count is dropped", false,
+         [](const TableCopy& c) {
+             std::string text = c.read("enemy2.csv");
+             std::size_t at = 0;
+             for (int line = 0; line < 5; ++line) at = text.find("\r\n", at) + 2;
+             c.write("enemy2.csv", text.insert(at - 2, ",a note"));
+         },
+         "enemy2.csv", 5, 7, "the extra fields are dropped"},
+        {"a base skill description without its placeholder", false,
+         [](const TableCopy& c) { c.set_field("skill_base.csv", 2 + 2, 2, "攻击力提升"); }, "skill_base.csv", 5, 3,
+         "{0}"},
+        {"a lone LF inside a skill name is part of the name", false,
+         [](const TableCopy& c) { c.set_field("skill_atk.csv", 2, 0, "忍者\n镖"); }, "skill_atk.csv", 3, 1,
+         "line feed"},
+        {"a lane with enemies and an \"x\" timing spawns nothing", false,
+         [](const TableCopy& c) { c.set_field("battle0.csv", 7, 1, "x"); }, "battle0.csv", 8, 2,
+         "spawn nothing"},
+        {"a lane with no enemies per spawn spawns nothing", false,
+         [](const TableCopy& c) { c.set_field("battle0.csv", 7, 1, "2|0"); }, "battle0.csv", 8, 2,
+         "spawn nothing"},
+    };
+    for (const auto& bc : cases) {
+        SCOPED_TRACE(bc.name);
+        TableCopy copy;
+        bc.damage(copy);
+        std::vector<TableError> warnings;
+        const auto errors = validate_kestrik_tables(copy.dir(), bc.english, &warnings);
+        EXPECT_TRUE(errors.empty()) << report(errors);
+        ASSERT_EQ(warnings.size(), 1u) << report(warnings);
+        const TableError& w = warnings.front();
+        EXPECT_EQ(w.file(), bc.file) << report(warnings);
+        EXPECT_EQ(w.line(), bc.line) << report(warnings);
+        EXPECT_EQ(w.column(), bc.column) << report(warnings);
+        EXPECT_NE(std::string(w.what()).find(bc.message_part), std::string::npos) << report(warnings);
     }
 }
 
