@@ -1,8 +1,10 @@
 // kestrik: command line, backend choice, scene building and the main loop.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -45,8 +47,41 @@ struct Options {
     int weapon = -1;
 };
 
+// "WxH" and nothing else: two plain decimal numbers from 100 to 8192 joined by one 'x'.
 bool parse_window(const std::string& s, int& w, int& h) {
-    return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w >= 100 && h >= 100 && w <= 8192 && h <= 8192;
+    const char* end = s.data() + s.size();
+    const std::size_t x = s.find('x');
+    if (x == std::string::npos || x == 0 || s[0] == '+' || s[0] == '-' || x + 1 >= s.size() ||
+        s[x + 1] == '+' || s[x + 1] == '-')
+        return false;
+    auto a = std::from_chars(s.data(), s.data() + x, w);
+    auto b = std::from_chars(s.data() + x + 1, end, h);
+    return a.ec == std::errc() && a.ptr == s.data() + x && b.ec == std::errc() && b.ptr == end && w >= 100 &&
+           h >= 100 && w <= 8192 && h <= 8192;
+}
+
+const CLI::Validator window_size(
+    [](std::string& s) {
+        int w = 0, h = 0;
+        return parse_window(s, w, h) ? std::string() : "wants WxH from 100 to 8192, for example 540x960";
+    },
+    "WxH");
+
+const CLI::Validator not_empty([](std::string& s) { return s.empty() ? std::string("must not be empty") : ""; },
+                               "");
+
+// Plain decimal digits up to `max`: CLI11 alone takes "-1" for an unsigned option and wraps it,
+// lets 2^64 through, and reports "1.5" for an int in words nobody can act on.
+CLI::Validator whole_number(unsigned long long max) {
+    return CLI::Validator(
+        [max](std::string& s) {
+            unsigned long long v = 0;
+            const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+            const bool ok = !s.empty() && s.find_first_not_of("0123456789") == std::string::npos &&
+                            r.ec == std::errc() && v <= max;
+            return ok ? std::string() : "wants a whole number from 0 to " + std::to_string(max);
+        },
+        "");
 }
 
 }  // namespace
@@ -54,21 +89,26 @@ bool parse_window(const std::string& s, int& w, int& h) {
 int main(int argc, char** argv) {
     CLI::App cli{"Kestrik: a survival shooter and a forge, one coin purse."};
     Options o;
-    cli.add_option("--data-dir", o.data_dir, "Where saves live (default $XDG_DATA_HOME/kestrik or ~/.local/share/kestrik)");
-    cli.add_option("--seed", o.seed, "Seed of the shared random generator, to replay a run")->each([&](const std::string&) {
-        o.seed_set = true;
-    });
+    cli.add_option("--data-dir", o.data_dir, "Where saves live (default $XDG_DATA_HOME/kestrik or ~/.local/share/kestrik)")
+        ->check(not_empty);
+    cli.add_option("--seed", o.seed, "Seed of the shared random generator, to replay a run")
+        ->check(whole_number(std::numeric_limits<unsigned long long>::max()))
+        ->each([&](const std::string&) { o.seed_set = true; });
     cli.add_option("--lang", o.lang, "Language of the texts: zh or en")->check(CLI::IsMember({"zh", "en"}));
-    cli.add_option("--window", o.window, "Window size WxH (default 540x960)");
+    cli.add_option("--window", o.window, "Window size WxH (default 540x960)")->check(window_size);
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
     cli.add_option("--host", o.host, "Reward videos: instant, video (a stand-in with a countdown), skip or fail")
         ->check(CLI::IsMember({"instant", "video", "skip", "fail"}));
     cli.add_flag("--headless", o.headless, "No window and no sound; frames run as fast as they can");
-    cli.add_option("--script", o.script, "Scripted input file (press, drag, key, wait, shot, expect-text, quit)");
-    cli.add_option("--screenshot", o.screenshot, "Save a PNG of the screen after --frames frames (default 30) and quit");
-    cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--battle", o.battle, "Open a battle on map 0, 1 or 2 at once");
-    cli.add_option("--weapon", o.weapon, "Starting weapon kind 0-3 for --battle when none is equipped");
+    cli.add_option("--script", o.script, "Scripted input file (press, drag, key, wait, shot, expect-text, quit)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--screenshot", o.screenshot, "Save a PNG of the screen after --frames frames (default 30) and quit")
+        ->check(not_empty);
+    cli.add_option("--frames", o.frames, "Stop after N frames")
+        ->check(whole_number(std::numeric_limits<int>::max()));
+    cli.add_option("--battle", o.battle, "Open a battle on map 0, 1 or 2 at once")->check(whole_number(2));
+    cli.add_option("--weapon", o.weapon, "Starting weapon kind 0-3 for --battle when none is equipped")
+        ->check(whole_number(3));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -78,18 +118,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     int win_w = 540, win_h = 960;
-    if (!parse_window(o.window, win_w, win_h)) {
-        std::fprintf(stderr, "kestrik: --window wants WxH, for example 540x960 (got '%s')\n", o.window.c_str());
-        return 2;
-    }
-    if (o.battle != -1 && (o.battle < 0 || o.battle > 2)) {
-        std::fprintf(stderr, "kestrik: --battle wants a map 0, 1 or 2 (got %d)\n", o.battle);
-        return 2;
-    }
-    if (o.weapon != -1 && (o.weapon < 0 || o.weapon > 3)) {
-        std::fprintf(stderr, "kestrik: --weapon wants a kind 0 to 3 (got %d)\n", o.weapon);
-        return 2;
-    }
+    parse_window(o.window, win_w, win_h);  // checked by its validator
     if (o.weapon != -1 && o.battle == -1) {
         std::fprintf(stderr, "kestrik: --weapon only applies to --battle\n");
         return 2;
