@@ -44,7 +44,8 @@ void build_hook_screens(Node& canvas, AppGame& app, Brandor::App& forge) {
     auto& bg = ui_image(hub, "bg", "cover/logo_bg", {0, 0}, {1080, 1920});
     bg.raycast_target = true;
     ui_image(hub, "plate", "cover/title_plate", {0, 560}, {900, 300});
-    outlined(ui_text(hub, "title", "铁匠铺", {0, 590}, {820, 140}, 110, kGold));
+    outlined(ui_text(hub, "title", AppGame::language_english ? "The Forge" : "铁匠铺", {0, 590}, {820, 140}, 110,
+                     kGold));
     outlined(ui_text(hub, "note", AppGame::language_english ? "The forge opens soon." : "锻造炉即将点火。",
                      {0, 300}, {900, 80}, 48));
     auto& go = ui_button(hub, "btn_battle", "ui/button_primary", "", {0, -420}, {600, 190});
