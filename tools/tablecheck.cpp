@@ -44,8 +44,12 @@ int main(int argc, char** argv) {
         }
     }
     if (!forge.empty()) {
-        for (const TableError& e : validate_brandor_tables(forge)) {
+        std::vector<TableError> warnings;
+        for (const TableError& e : validate_brandor_tables(forge, &warnings)) {
             if (seen.insert(e.what()).second) std::printf("%s\n", e.what());
+        }
+        for (const TableError& w : warnings) {
+            if (warned.insert(w.what()).second) std::printf("warning: %s\n", w.what());
         }
     }
     if (!seen.empty()) {

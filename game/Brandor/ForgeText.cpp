@@ -1,17 +1,26 @@
 #include "Brandor/ForgeText.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace Brandor::ForgeText {
 
 std::string number(float value) {
     if (!std::isfinite(value)) return "0";
     if (value == 0) value = 0;  // no "-0"
+    // Seven significant digits, as a single-precision number reads in the general format, so
+    // that 18 x 2.5 x 1.2 shows as 54 and not as the float's 54.000004.
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    if (ec != std::errc()) return "0";
-    return std::string(buf, end);
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
+    if (!std::strchr(buf, 'e')) return buf;
+    // Past seven digits (or far below 1) the general format would switch to an exponent; write
+    // the digits out instead, without trailing zeros.
+    std::snprintf(buf, sizeof buf, "%.7f", static_cast<double>(value));
+    std::string out = buf;
+    while (!out.empty() && out.back() == '0') out.pop_back();
+    if (!out.empty() && out.back() == '.') out.pop_back();
+    return out == "-0" ? "0" : out;
 }
 
 std::string item_level(int level, bool english) {

@@ -5,8 +5,8 @@
 
 namespace Brandor::ForgeText {
 
-/// A float in the general format: the shortest text that reads back as the same float, without
-/// an exponent (21 -> "21", 12.3 -> "12.3").
+/// A float in the general format: seven significant digits, trailing zeros dropped, never an
+/// exponent (21 -> "21", 12.3f -> "12.3", 54.000004f -> "54").
 std::string number(float value);
 /// An item level: "5级" / "Lv. 5".
 std::string item_level(int level, bool english);

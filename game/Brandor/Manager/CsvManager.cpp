@@ -32,7 +32,7 @@ void CsvManager::load_assets(const std::filesystem::path& dir) {
     if (!errors.empty()) throw TableLoadError(std::move(errors));
 }
 
-BrandorTableSet CsvManager::parse_all(std::vector<TableError>& errors) const {
+BrandorTableSet CsvManager::parse_all(std::vector<TableError>& errors, std::vector<TableError>* warnings) const {
     const bool english = App::isEnglish();
     BrandorTableSet set;
     auto parse = [&](CsvTable& out, const TextAsset& asset) {
@@ -50,7 +50,7 @@ BrandorTableSet CsvManager::parse_all(std::vector<TableError>& errors) const {
     parse(set.luzi, luzi_csv);
     // A table that failed to parse is reported once, not again as missing rows.
     if (errors.empty()) {
-        for (TableError& e : validate_brandor_tables(set)) errors.push_back(std::move(e));
+        for (TableError& e : validate_brandor_tables(set, warnings)) errors.push_back(std::move(e));
     }
     return set;
 }
@@ -64,8 +64,9 @@ void CsvManager::check_assets() const {
 void CsvManager::init() { ReadData(); }
 
 void CsvManager::ReadData() {
-    std::vector<TableError> errors;
-    BrandorTableSet set = parse_all(errors);
+    std::vector<TableError> errors, warnings;
+    BrandorTableSet set = parse_all(errors, &warnings);
+    for (const TableError& w : warnings) engine::log("warning: ", w.what());
     if (!errors.empty()) {
         for (const TableError& e : errors) engine::log(e.what());
         throw TableLoadError(std::move(errors));

@@ -51,7 +51,9 @@ public:
     int type_count() const;
 
 private:
-    BrandorTableSet parse_all(std::vector<TableError>& errors) const;
+    /// Parses and checks the tables of the current language; `warnings` (if given) gets what the
+    /// forge reads without failing.
+    BrandorTableSet parse_all(std::vector<TableError>& errors, std::vector<TableError>* warnings = nullptr) const;
 };
 
 }  // namespace Brandor

@@ -39,11 +39,17 @@ namespace bt = brandor_tables;
 namespace {
 
 // Collects errors; each check of one cell is wrapped so that one bad cell does not hide the next.
+// What a reader cannot read is an error; what the format accepts and the game reads without
+// failing (a stray line feed, a dropped field, an empty name) is a warning.
 class Checker {
 public:
-    explicit Checker(std::vector<TableError>& errors) : errors_(errors) {}
+    Checker(std::vector<TableError>& errors, std::vector<TableError>* warnings)
+        : errors_(errors), warnings_(warnings) {}
 
     void add(TableError error) { errors_.push_back(std::move(error)); }
+    void warn(TableError warning) {
+        if (warnings_) warnings_->push_back(std::move(warning));
+    }
 
     template <class F>
     auto cell(F&& f) -> std::optional<decltype(f())> {
@@ -60,20 +66,21 @@ public:
     void text_hygiene(const CsvTable& t) {
         for (std::size_t h = 0; h < 2; ++h) {
             if (t.header(h).find_first_of("\r\n") != std::string::npos) {
-                add(TableError(t.file_name(), static_cast<int>(h) + 1, 1,
-                               "a line break that is not CR LF; every line must end with CR LF"));
-                return;
+                warn(TableError(t.file_name(), static_cast<int>(h) + 1, 1,
+                                "a line break that is not CR LF; every line must end with CR LF"));
+                return;  // the rest of the file is one line: the missing lines are reported as errors
             }
         }
         for (std::size_t r = 0; r < t.rows(); ++r) {
             if (t.field_count(r) > t.columns()) {
-                add(t.error_at(t.columns(), r,
-                               std::to_string(t.field_count(r)) + " fields where the first line has " +
-                                   std::to_string(t.columns()) + " (a comma inside a text?)"));
+                warn(t.error_at(t.columns(), r,
+                                std::to_string(t.field_count(r)) + " fields where the first line has " +
+                                    std::to_string(t.columns()) +
+                                    " (a comma inside a text?); the extra fields are dropped"));
             }
             for (std::size_t c = 0; c < t.columns(); ++c) {
                 if (t.get(c, r).find_first_of("\r\n") != std::string::npos)
-                    add(t.error_at(c, r, "a line break that is not CR LF inside a field"));
+                    warn(t.error_at(c, r, "a line break that is not CR LF inside a field, where it stays"));
             }
         }
     }
@@ -95,7 +102,7 @@ public:
     }
 
     void non_empty(const CsvTable& t, std::size_t c, std::size_t r, const char* what) {
-        if (t.has(c, r) && t.get(c, r).empty()) add(t.error_at(c, r, std::string("empty ") + what));
+        if (t.has(c, r) && t.get(c, r).empty()) warn(t.error_at(c, r, std::string("empty ") + what));
     }
 
     std::optional<int> int_in(const CsvTable& t, std::size_t c, std::size_t r, int low, int high) {
@@ -140,6 +147,7 @@ public:
 
 private:
     std::vector<TableError>& errors_;
+    std::vector<TableError>* warnings_;
 };
 
 // ---- equip_value: column 0 type names (row t + 1), row 0 value names, amounts ------------------
@@ -180,9 +188,9 @@ void check_equip_quality(Checker& ck, const CsvTable& t) {
         ck.non_empty(t, 0, q, "quality name");
         for (std::size_t g = 0; g < 3; ++g) {
             auto m = ck.positive(t, 1 + g, q, "a multiplier");
-            // A better quality is never weaker: the ladder the draw climbs must climb.
+            // A better quality is never weaker: the ladder the draw climbs should climb.
             if (m && previous[g] && *m < *previous[g]) {
-                ck.add(t.error_at(1 + g, q,
+                ck.warn(t.error_at(1 + g, q,
                                   "multiplier " + t.get(1 + g, q) + " is below the previous quality's " +
                                       t.get(1 + g, q - 1)));
             }
@@ -292,9 +300,9 @@ BrandorTableSet load_brandor_tables(const std::filesystem::path& dir, bool engli
     return set;
 }
 
-std::vector<TableError> validate_brandor_tables(const BrandorTableSet& tables) {
+std::vector<TableError> validate_brandor_tables(const BrandorTableSet& tables, std::vector<TableError>* warnings) {
     std::vector<TableError> errors;
-    Checker ck(errors);
+    Checker ck(errors, warnings);
     const int types = check_equip_value(ck, tables.equip_value);
     check_equip_name(ck, tables.equip_name, types);
     check_equip_quality(ck, tables.equip_quality);
@@ -305,7 +313,7 @@ std::vector<TableError> validate_brandor_tables(const BrandorTableSet& tables) {
 
 std::vector<TableError> compare_brandor_languages(const BrandorTableSet& chinese, const BrandorTableSet& english) {
     std::vector<TableError> errors;
-    Checker ck(errors);
+    Checker ck(errors, nullptr);
     compare_cells(ck, chinese.equip_value, english.equip_value, 1, bt::value_count, 1);
     compare_cells(ck, chinese.equip_name, english.equip_name, 2, 1, 0);  // counts only
     compare_cells(ck, chinese.equip_quality, english.equip_quality, 1, 6, 0);
@@ -313,30 +321,35 @@ std::vector<TableError> compare_brandor_languages(const BrandorTableSet& chinese
     return errors;
 }
 
-std::vector<TableError> validate_brandor_tables(const std::filesystem::path& dir) {
-    std::vector<TableError> out;
+std::vector<TableError> validate_brandor_tables(const std::filesystem::path& dir, std::vector<TableError>* warnings) {
+    std::vector<TableError> out, found_warnings;
     std::set<std::string> seen, failed;
-    auto keep = [&](std::vector<TableError> found) {
+    auto keep = [&](std::vector<TableError> found, std::vector<TableError>& into) {
         for (auto& e : found) {
             if (failed.count(e.file())) continue;  // a file that did not load is reported once
-            if (seen.insert(e.what()).second) out.push_back(std::move(e));
+            if (seen.insert(e.what()).second) into.push_back(std::move(e));
         }
     };
     BrandorTableSet sets[2];
     for (bool english : {false, true}) {
-        std::vector<TableError> load_errors;
+        std::vector<TableError> load_errors, language_warnings;
         sets[english] = load_brandor_tables(dir, english, load_errors);
-        keep(load_errors);
+        keep(load_errors, out);
         for (const auto& e : load_errors) failed.insert(e.file());
-        keep(validate_brandor_tables(sets[english]));
+        keep(validate_brandor_tables(sets[english], &language_warnings), out);
+        keep(std::move(language_warnings), found_warnings);
     }
-    // A pair is compared only when both files are otherwise sound: a broken cell is reported once.
+    // A pair is compared only when both files read: a broken cell is reported once.
     std::set<std::string> broken = failed;
     for (const auto& e : out) broken.insert(e.file());
+    std::vector<TableError> differences;
     for (auto& e : compare_brandor_languages(sets[0], sets[1])) {
         const std::string zh_file = e.file().substr(0, e.file().size() - 7) + ".csv";  // "_en.csv"
-        if (broken.count(e.file()) || broken.count(zh_file)) continue;
-        if (seen.insert(e.what()).second) out.push_back(std::move(e));
+        if (!broken.count(e.file()) && !broken.count(zh_file)) differences.push_back(std::move(e));
+    }
+    keep(std::move(differences), found_warnings);
+    if (warnings) {
+        for (auto& w : found_warnings) warnings->push_back(std::move(w));
     }
     return out;
 }

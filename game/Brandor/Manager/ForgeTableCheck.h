@@ -52,14 +52,19 @@ struct BrandorTableSet {
 BrandorTableSet load_brandor_tables(const std::filesystem::path& dir, bool english,
                                     std::vector<TableError>& errors);
 
-/// Checks a loaded set: row and column counts, every cell the forge parses, colours 0 to 255,
-/// the furnace chances of each level adding up to exactly 100 (in the draw's own weights) with at
-/// least one of 0.01 or more, and a line for every promotion stage. Empty means the set is good.
-std::vector<TableError> validate_brandor_tables(const BrandorTableSet& tables);
+/// Checks a loaded set and returns its errors, what the forge cannot read or use: row and column
+/// counts, every cell the forge parses, colours 0 to 255, the furnace chances of each level adding
+/// up to exactly 100 (in the draw's own weights) with at least one of 0.01 or more, a cost for
+/// every promotion stage but the top one. Empty means the set is good. `warnings`, when given,
+/// gets what the text format accepts and the forge reads without failing: a line break that is
+/// not CR LF, dropped extra fields, empty names, a quality multiplier below the previous one.
+std::vector<TableError> validate_brandor_tables(const BrandorTableSet& tables,
+                                                std::vector<TableError>* warnings = nullptr);
 
-/// Checks that the two languages' tables hold the same numbers and the same counts (only the
-/// names differ).
+/// Where the two languages' tables differ in a number or a count (only the names may differ).
 std::vector<TableError> compare_brandor_languages(const BrandorTableSet& chinese, const BrandorTableSet& english);
 
-/// Loads and checks both languages' tables in `dir`, and compares them; each problem once.
-std::vector<TableError> validate_brandor_tables(const std::filesystem::path& dir);
+/// Loads and checks both languages' tables in `dir`; their differences go to `warnings` with the
+/// rest of the warnings. Each problem is reported once.
+std::vector<TableError> validate_brandor_tables(const std::filesystem::path& dir,
+                                                std::vector<TableError>* warnings = nullptr);
