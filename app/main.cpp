@@ -45,6 +45,7 @@ struct Options {
     int frames = -1;
     int battle = -1;
     int weapon = -1;
+    bool verbose = false;
 };
 
 // "WxH" and nothing else: two plain decimal numbers from 100 to 8192 joined by one 'x'.
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
     cli.add_option("--battle", o.battle, "Open a battle on map 0, 1 or 2 at once")->check(whole_number(2));
     cli.add_option("--weapon", o.weapon, "Starting weapon kind 0-3 for --battle when none is equipped")
         ->check(whole_number(3));
+    cli.add_flag("--verbose", o.verbose,
+                 "Every log line on the console, not only warnings and errors (or KESTRIK_LOG=debug|info|warn|error)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -117,6 +120,16 @@ int main(int argc, char** argv) {
         cli.exit(e);
         return 2;
     }
+    // The console shows warnings and errors; the log file in the data directory keeps every line.
+    engine::LogLevel console = engine::LogLevel::Warn;
+    if (const char* env = std::getenv("KESTRIK_LOG"); env && *env && !engine::parse_log_level(env, console)) {
+        std::fprintf(stderr, "kestrik: KESTRIK_LOG wants debug, info, warn or error (got '%s'); showing warnings\n",
+                     env);
+        console = engine::LogLevel::Warn;
+    }
+    if (o.verbose) console = engine::LogLevel::Debug;
+    engine::set_console_level(console);
+
     int win_w = 540, win_h = 960;
     parse_window(o.window, win_w, win_h);  // checked by its validator
     if (o.weapon != -1 && o.battle == -1) {
@@ -135,8 +148,7 @@ int main(int argc, char** argv) {
     engine::set_log_file(data_dir / "kestrik.log");
     if (o.seed_set) engine::shared_random().seed(o.seed);
 
-    engine::Settings settings(data_dir / "settings.json");
-    if (!settings.load_problem().empty()) engine::log("start-up: ", settings.load_problem());
+    engine::Settings settings(data_dir / "settings.json");  // reports a damaged file itself
 
     engine::BackendOptions bo;
     bo.window_width = win_w;
@@ -152,7 +164,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kestrik: cannot open the window: %s\n", e.what());
             return 1;
         }
-        engine::log("headless renderer unavailable (", e.what(), "); screenshots are off");
+        engine::log_warn("headless renderer unavailable (", e.what(), "); screenshots are off");
         backend = engine::make_null_backend();
     }
 

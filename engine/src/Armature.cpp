@@ -22,7 +22,7 @@ void Armature::update() { advance(scene().time().delta); }
 void Armature::play(const std::string& name, int play_times) {
     const AnimationClip* c = animations ? animations->find(name) : nullptr;
     if (!c) {
-        log("armature on ", node().name(), ": no animation ", name);
+        log_warn("armature on ", node().name(), ": no animation ", name);
         return;
     }
     clip_ = c;

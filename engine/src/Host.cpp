@@ -46,7 +46,7 @@ void HostBridge::attach(Scene& s) {
 
 void HostBridge::answer(std::string node_name, std::string method) {
     if (!scene_) {
-        log("host: no scene attached, dropping ", method, " for ", node_name);
+        log_warn("host: no scene attached, dropping ", method, " for ", node_name);
         return;
     }
     scene_->post_message(std::move(node_name), std::move(method));
@@ -131,7 +131,7 @@ void CommandHost::call(const std::string& method, const std::vector<HostArg>& ar
         throw HostError(method + " takes one integer, got " + describe(args));
     last_video_code_ = std::get<int>(args[0]);
     ++videos_requested_;
-    if (reward_node_.empty()) log("host: no reward node set, the answer to ", method, " goes nowhere");
+    if (reward_node_.empty()) log_warn("host: no reward node set, the answer to ", method, " goes nowhere");
 
     switch (mode_) {
         case Mode::skip:

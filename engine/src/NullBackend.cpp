@@ -13,7 +13,7 @@ public:
     bool poll(Scene&) override { return true; }
     void render(Scene&) override {}
     bool screenshot(Scene&, const std::filesystem::path& png) override {
-        log("screenshot ", png.string(), " skipped: this backend does not draw");
+        log_warn("screenshot ", png.string(), " skipped: this backend does not draw");
         return false;
     }
     AudioBackend& audio() override { return audio_; }

@@ -180,7 +180,7 @@ void Scene::deliver_messages() {
         if (Node* target = find_by_name(m.node)) {
             target->send_message(m.method, m.arg);
         } else {
-            log("message ", m.method, " for missing node ", m.node, " dropped");
+            log_warn("message ", m.method, " for missing node ", m.node, " dropped");
         }
     }
 }

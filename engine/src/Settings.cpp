@@ -392,7 +392,7 @@ void Settings::load() {
     const fs::path dir = file_.parent_path();
     if (!dir.empty() && !fs::exists(dir, ec)) {
         fs::create_directories(dir, ec);
-        if (ec) log("settings: cannot create ", dir.string(), ": ", ec.message());
+        if (ec) log_warn("settings: cannot create ", dir.string(), ": ", ec.message());
     }
     // A temporary file left by a write that was cut short holds nothing the main file lacks.
     fs::remove(fs::path(file_.string() + ".tmp"), ec);
@@ -429,7 +429,7 @@ void Settings::load() {
             report += "; could not keep their text beside it: " + last_write_error_;
         report += "; they read as their defaults";
         load_problem_ += (load_problem_.empty() ? "" : "; ") + report;
-        log("settings: ", report);
+        log_warn("settings: ", report);
     }
 }
 
@@ -443,7 +443,7 @@ bool Settings::keep_aside(const std::string& why) {
     } else {
         load_problem_ += "; could not move it to " + aside.string() + ": " + errno_text(errno);
     }
-    log("settings: ", load_problem_);
+    log_warn("settings: ", load_problem_);
     return moved;
 }
 
@@ -529,7 +529,7 @@ bool Settings::write_file() {
         return true;
     }
     // Log each new kind of failure once; a game that saves every second would otherwise flood the log.
-    if (failure != last_write_error_) log("settings: write failed, keeping the values in memory: ", failure);
+    if (failure != last_write_error_) log_error("settings: write failed, keeping the values in memory: ", failure);
     last_write_error_ = failure;
     return false;
 }

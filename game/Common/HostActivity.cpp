@@ -18,17 +18,17 @@ bool HostActivity::ShowInterstitialAD(engine::Scene& scene) {
 bool HostActivity::call(engine::Scene& scene, const std::string& method, const std::vector<engine::HostArg>& args) {
     engine::HostBridge* host = scene.host();
     if (!host) {
-        engine::log("host: no host activity, ", method, engine::describe(args), " not sent");
+        engine::log_warn("host: no host activity, ", method, engine::describe(args), " not sent");
         return false;
     }
     try {
         host->call(method, args);
         return true;
     } catch (const engine::HostError& e) {
-        engine::log("host: ", method, engine::describe(args), " failed: ", e.what());
+        engine::log_warn("host: ", method, engine::describe(args), " failed: ", e.what());
     } catch (const std::exception& e) {
         // A host is outside the game; whatever it throws must not stop a button handler.
-        engine::log("host: ", method, engine::describe(args), " failed unexpectedly: ", e.what());
+        engine::log_error("host: ", method, engine::describe(args), " failed unexpectedly: ", e.what());
     }
     return false;
 }

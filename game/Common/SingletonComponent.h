@@ -23,7 +23,7 @@ public:
         if (!slot_) {
             slot_ = this;
         } else if (!is_instance()) {
-            engine::log("a second ", node().name(), " singleton was created; its node is removed");
+            engine::log_warn("a second ", node().name(), " singleton was created; its node is removed");
             node().destroy();
         }
     }

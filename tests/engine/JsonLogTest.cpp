@@ -95,3 +95,63 @@ TEST(Log, CaptureSeesLinesOnlyWhileAliveAndFileGetsThemToo) {
     EXPECT_EQ(ss.str(), "value 3 of 4.5 s\nafter inner\n");
     std::filesystem::remove(path);
 }
+
+TEST(Log, TheConsoleShowsWarningsAndErrorsUnlessAskedForMore) {
+    using engine::LogLevel;
+    EXPECT_EQ(engine::console_level(), LogLevel::Warn) << "quiet unless asked";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("kestrik_log_levels_" + std::to_string(::getpid()) + ".txt");
+    std::filesystem::remove(path);
+    struct Case {
+        LogLevel console;
+        const char* shown;  // of "DIWE": the levels whose line reaches stderr
+    };
+    const Case cases[] = {{LogLevel::Warn, "WE"},
+                          {LogLevel::Debug, "DIWE"},
+                          {LogLevel::Info, "IWE"},
+                          {LogLevel::Error, "E"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ASSERT_TRUE(engine::set_log_file(path));
+        engine::set_console_level(c.console);
+        engine::LogCapture capture;
+        ::testing::internal::CaptureStderr();
+        engine::log_debug("line D");
+        engine::log("line I");
+        engine::log_warn("line W");
+        engine::log_error("line E");
+        const std::string console = ::testing::internal::GetCapturedStderr();
+        engine::set_log_file({});
+        for (char level : std::string("DIWE")) {
+            const std::string line = std::string("line ") + level + "\n";
+            EXPECT_EQ(console.find(line) != std::string::npos, std::string(c.shown).find(level) != std::string::npos)
+                << level << " in: " << console;
+        }
+        // Captures and the log file get every line, whatever reaches the console.
+        ASSERT_EQ(capture.lines().size(), 4u);
+        EXPECT_TRUE(capture.contains(LogLevel::Debug, "line D"));
+        EXPECT_TRUE(capture.contains(LogLevel::Info, "line I"));
+        EXPECT_TRUE(capture.contains(LogLevel::Warn, "line W"));
+        EXPECT_FALSE(capture.contains(LogLevel::Info, "line E"));
+        std::ifstream in(path);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        EXPECT_EQ(ss.str(), "line D\nline I\nline W\nline E\n");
+        std::filesystem::remove(path);
+    }
+    engine::set_console_level(LogLevel::Warn);
+
+    struct Name {
+        const char* text;
+        bool ok;
+        LogLevel level;
+    };
+    for (Name n : {Name{"debug", true, LogLevel::Debug}, Name{"info", true, LogLevel::Info},
+                   Name{"warn", true, LogLevel::Warn}, Name{"warning", true, LogLevel::Warn},
+                   Name{"error", true, LogLevel::Error}, Name{"", false, LogLevel::Info},
+                   Name{"DEBUG", false, LogLevel::Info}, Name{"verbose", false, LogLevel::Info}}) {
+        LogLevel got = LogLevel::Info;
+        EXPECT_EQ(engine::parse_log_level(n.text, got), n.ok) << n.text;
+        EXPECT_EQ(got, n.level) << n.text;
+    }
+}

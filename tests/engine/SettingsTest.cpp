@@ -125,10 +125,11 @@ TEST_F(SettingsTest, DamagedFileIsKeptAsideReportedAndWhatReadsIsKept) {
         EXPECT_EQ(read(broken[0]), c.text);  // the damaged text is kept as it was
         // One log line names both the file and where it went.
         bool named_both = false;
-        for (auto& line : capture.lines())
-            named_both |= line.find(file().string()) != std::string::npos &&
-                          line.find(broken[0].string()) != std::string::npos;
-        EXPECT_TRUE(named_both);
+        for (std::size_t i = 0; i < capture.lines().size(); ++i)
+            named_both |= capture.levels()[i] == engine::LogLevel::Warn &&
+                          capture.lines()[i].find(file().string()) != std::string::npos &&
+                          capture.lines()[i].find(broken[0].string()) != std::string::npos;
+        EXPECT_TRUE(named_both) << "a warning names the file and where it went";
         {
             // What was read is on disk at once, before the game writes anything.
             Settings again(file());
@@ -182,7 +183,7 @@ TEST_F(SettingsTest, KeysOfTheWrongTypeAreSetAsideOneByOne) {
         EXPECT_EQ(s.get_int("coins", 200), 200) << "a bad key reads as its default";
         for (const char* name : c.bad) {
             EXPECT_NE(s.load_problem().find(name), std::string::npos) << s.load_problem();
-            EXPECT_TRUE(capture.contains(name));
+            EXPECT_TRUE(capture.contains(engine::LogLevel::Warn, name));
         }
         EXPECT_TRUE(broken_files().empty()) << "the file itself is readable";
         ASSERT_FALSE(s.bad_keys_file().empty());

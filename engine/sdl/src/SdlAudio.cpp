@@ -16,11 +16,11 @@ constexpr int kChannels = 32;
 SdlAudio::SdlAudio(const std::vector<engine::SynthRecipe>& clips) {
     for (const engine::SynthRecipe& r : clips) known_.insert(r.name);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        engine::log("audio: no audio subsystem (", SDL_GetError(), "); sound is off");
+        engine::log_warn("audio: no audio subsystem (", SDL_GetError(), "); sound is off");
         return;
     }
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        engine::log("audio: cannot open the audio device (", Mix_GetError(), "); sound is off");
+        engine::log_warn("audio: cannot open the audio device (", Mix_GetError(), "); sound is off");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -35,7 +35,7 @@ SdlAudio::SdlAudio(const std::vector<engine::SynthRecipe>& clips) {
         std::vector<unsigned char> wav = engine::wav_bytes(engine::synthesize(r, rate), rate);
         Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
         if (!c) {
-            engine::log("audio: cannot load the synthesized clip ", r.name, " (", Mix_GetError(), ")");
+            engine::log_warn("audio: cannot load the synthesized clip ", r.name, " (", Mix_GetError(), ")");
             continue;
         }
         chunks_[r.name] = c;
@@ -54,7 +54,7 @@ int SdlAudio::play(const std::string& clip, bool loop, float volume) {
     auto it = chunks_.find(clip);
     bool known = open_ ? it != chunks_.end() : known_.count(clip) != 0;
     if (!known) {
-        if (unknown_logged_.insert(clip).second) engine::log("audio: unknown clip '", clip, "'");
+        if (unknown_logged_.insert(clip).second) engine::log_warn("audio: unknown clip '", clip, "'");
         return -1;
     }
     if (!open_) return silent_.play(clip, loop, volume);

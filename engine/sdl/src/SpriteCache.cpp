@@ -47,7 +47,7 @@ SpriteCache::Entry& SpriteCache::entry(const std::string& name) {
     SDL_Surface* s = e.svg.empty() ? nullptr : rasterise(e.svg, 0, 0);
     if (!s) {
         e.missing = true;
-        engine::log("sprite: '", name, "' ", e.svg.empty() ? "not found at " : "does not load from ", file.string(),
+        engine::log_warn("sprite: '", name, "' ", e.svg.empty() ? "not found at " : "does not load from ", file.string(),
                     e.svg.empty() ? "" : std::string(" (") + IMG_GetError() + ")", "; drawn as a magenta box");
         e.svg.clear();
         return e;

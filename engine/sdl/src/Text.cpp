@@ -168,18 +168,18 @@ std::vector<std::string> wrap_paragraph(std::string_view text, int max_width,
 
 TextCache::TextCache(SDL_Renderer* renderer, std::size_t capacity) : renderer_(renderer), capacity_(capacity) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
-        engine::log("text: SDL_ttf does not start (", TTF_GetError(), "); text is not drawn");
+        engine::log_warn("text: SDL_ttf does not start (", TTF_GetError(), "); text is not drawn");
         return;
     }
     font_file_ = find_cjk_font();
     if (font_file_.path.empty()) {
-        engine::log("text: no font with Chinese glyphs found (install fonts-wqy-microhei); text is not drawn");
+        engine::log_warn("text: no font with Chinese glyphs found (install fonts-wqy-microhei); text is not drawn");
         return;
     }
     font_ = TTF_OpenFontIndex(font_file_.path.c_str(), 32, font_file_.index);
     outline_font_ = TTF_OpenFontIndex(font_file_.path.c_str(), 32, font_file_.index);
     if (!font_ || !outline_font_) {
-        engine::log("text: cannot open ", font_file_.path, " (", TTF_GetError(), "); text is not drawn");
+        engine::log_warn("text: cannot open ", font_file_.path, " (", TTF_GetError(), "); text is not drawn");
         if (font_) TTF_CloseFont(font_);
         if (outline_font_) TTF_CloseFont(outline_font_);
         font_ = outline_font_ = nullptr;
@@ -320,7 +320,7 @@ const TextTexture* TextCache::get(const TextRequest& r) {
     }
     SDL_Surface* s = render(r);
     if (!s) {
-        if (!reported_) engine::log("text: cannot render '", r.text, "' (", SDL_GetError(), ")");
+        if (!reported_) engine::log_warn("text: cannot render '", r.text, "' (", SDL_GetError(), ")");
         reported_ = true;
         return nullptr;
     }

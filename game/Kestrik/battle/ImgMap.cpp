@@ -7,7 +7,7 @@
 void ImgMap::init() {
     const int index = AppGame::game_fight_index;
     if (!img_bg || index < 0 || static_cast<std::size_t>(index) >= res_map.size()) {
-        engine::log("ImgMap on ", node().name(), ": no picture for map ", index);
+        engine::log_warn("ImgMap on ", node().name(), ": no picture for map ", index);
         return;
     }
     img_bg->sprite = res_map[static_cast<std::size_t>(index)];

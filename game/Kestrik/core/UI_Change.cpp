@@ -12,7 +12,7 @@ void UI_Change::Show(std::function<void()> action) {
 engine::Routine UI_Change::ShowAction(std::function<void()> action) {
     if (!canvasGroup) {
         // Nothing to fade: still honour the change of screens.
-        engine::log("UI_Change: no canvas group wired; changing screens without a fade");
+        engine::log_warn("UI_Change: no canvas group wired; changing screens without a fade");
         if (action) action();
         node().set_active(false);
         co_return;

@@ -67,9 +67,9 @@ void CsvManager::init() {
 void CsvManager::ReadData() {
     std::vector<TableError> errors, warnings;
     KestrikTableSet set = parse_all(errors, &warnings);
-    for (const TableError& w : warnings) engine::log("warning: ", w.what());
+    for (const TableError& w : warnings) engine::log_warn("warning: ", w.what());
     if (!errors.empty()) {
-        for (const TableError& e : errors) engine::log(e.what());
+        for (const TableError& e : errors) engine::log_error(e.what());
         throw TableLoadError(std::move(errors));
     }
     sign_data = std::move(set.sign);
@@ -80,6 +80,6 @@ void CsvManager::ReadData() {
     if (AppGame* app = AppGame::Instance()) {
         app->init();
     } else {
-        engine::log("CsvManager: tables read, but there is no AppGame to start");
+        engine::log_warn("CsvManager: tables read, but there is no AppGame to start");
     }
 }

@@ -8,7 +8,7 @@ namespace {
 std::string slot(const std::vector<std::string>& table, int index, const char* table_name) {
     if (index >= 0 && static_cast<std::size_t>(index) < table.size())
         return table[static_cast<std::size_t>(index)];
-    engine::log("ResManager: ", table_name, " has no sprite ", index);
+    engine::log_warn("ResManager: ", table_name, " has no sprite ", index);
     return {};
 }
 

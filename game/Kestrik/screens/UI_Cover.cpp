@@ -50,7 +50,7 @@ void UI_Cover::btnStart() {
             if (forge && forge->ui_main) {
                 forge->ui_main->show();
             } else {
-                engine::log("UI_Cover: no forge main screen to open");
+                engine::log_warn("UI_Cover: no forge main screen to open");
             }
         } else if (app->ui_cg) {
             app->ui_cg->show();
