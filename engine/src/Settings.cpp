@@ -155,19 +155,32 @@ std::size_t value_end(std::string_view t, std::size_t p) {
         }
         return npos;
     }
-    while (p < t.size() && !is_space(t[p]) && t[p] != ',' && t[p] != '}' && t[p] != ']') ++p;
-    return p;
+    // A number or a literal: digits, letters, sign, point. Anything else ends it, so that a damaged
+    // separator does not make the next member part of this value.
+    auto scalar = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '+' || c == '-' ||
+               c == '.';
+    };
+    const std::size_t first = p;
+    while (p < t.size() && scalar(t[p])) ++p;
+    if (p > first || p >= t.size() || is_space(t[p]) || t[p] == ',' || t[p] == '}' || t[p] == ']') return p;
+    return p + 1;  // a stray byte is a value of its own, which does not read
 }
 
-// From `p` on, the next ',' at this level or the bracket that closes the level; npos when the
-// text ends first. Used to step over a member that does not read.
+// Steps over a member that does not read, from its start `p`: returns the next ',' at this
+// level, the bracket that closes the level, or the opening quote of the next "key": at this level
+// (a damaged separator must not cost the member after it); npos when the text ends first.
 std::size_t resync(std::string_view t, std::size_t p) {
+    const std::size_t start = p;
     std::size_t depth = 0;
     while (p < t.size()) {
         const char c = t[p];
         if (c == '"') {
-            p = string_end(t, p);
-            if (p == npos) return npos;
+            const std::size_t end = string_end(t, p);
+            if (end == npos) return npos;
+            const std::size_t after = skip_space(t, end);
+            if (depth == 0 && p > start && after < t.size() && t[after] == ':') return p;
+            p = end;
             continue;
         }
         if (c == '[' || c == '{') {
@@ -304,6 +317,10 @@ private:
                 next = resync(t_, start);
                 if (next == npos) return npos;
             }
+            if (t_[next] == '"') {
+                p = next;  // a member begins right here
+                continue;
+            }
             if (t_[next] != ',') return next + 1;
             p = skip_space(t_, next + 1);
         }
@@ -312,7 +329,12 @@ private:
     void value(Table table, const std::string& key, std::string_view raw) {
         std::string error;
         // The value sits inside the top-level object, so the file's own depth is one more.
-        const std::optional<Json> v = parse_json(raw, error, json_max_depth - 1);
+        if (json_depth(raw) + 1 > json_max_depth) {
+            damage.push_back(name_of(table, key) + " is nested deeper than " + std::to_string(json_max_depth) +
+                             " levels");
+            return;
+        }
+        const std::optional<Json> v = parse_json(raw, error);
         if (!v) {
             damage.push_back(name_of(table, key) + " does not read (" + error + ")");
             return;
@@ -424,10 +446,10 @@ void Settings::load() {
     if (!reader.bad_names.empty()) {
         std::string report = "settings file " + file_.string() + ": " + list_of(reader.bad_names);
         if (keep_bad_keys(reader.bad_text()))
-            report += "; kept their text in " + bad_keys_file_.string();
+            report += "; kept the text in " + bad_keys_file_.string();
         else
-            report += "; could not keep their text beside it: " + last_write_error_;
-        report += "; they read as their defaults";
+            report += "; could not keep the text beside it: " + last_write_error_;
+        report += "; such keys read as their defaults";
         load_problem_ += (load_problem_.empty() ? "" : "; ") + report;
         log_warn("settings: ", report);
     }

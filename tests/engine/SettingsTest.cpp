@@ -101,11 +101,15 @@ TEST_F(SettingsTest, DamagedFileIsKeptAsideReportedAndWhatReadsIsKept) {
         {"wrong top level", "[1,2]", {}},
         {"a stray byte between two members", R"({"ints":{"level":3,"coins":1 2,"hp":5},"strings":{}})",
          {{"level", 3}, {"hp", 5}}},
+        // The member after a damaged separator is whole and is read.
+        {"a flipped separator", R"({"ints":{"level":3,"coins":1("hp":5},"strings":{}})", {{"level", 3}, {"hp", 5}}},
+        {"a value left out", R"({"ints":{"level":3,"coins":},"strings":{},"x":{"hp":1},"ints":{"hp":5}})",
+         {{"level", 3}, {"hp", 5}}},
         // Numbers beyond a double make the JSON library throw something other than a parse error.
         {"an unknown member beyond a double", R"({"ints":{"level":3},"strings":{},"x":1e309})", {{"level", 3}}},
         {"a known key beyond a double", R"({"ints":{"coins":7e777,"level":3},"strings":{}})", {{"level", 3}}},
         // Kept, it would overflow the stack of the recursive writer at the first save.
-        {"an unknown member 100000 arrays deep",
+        {"an unknown member 100000 arrays deep",  // reported as deeper than 64 levels
          R"({"ints":{"level":3},"strings":{},"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
          {{"level", 3}}},
     };
