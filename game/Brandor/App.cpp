@@ -36,7 +36,7 @@ void App::start() {
     if (!is_instance()) return;
     CsvManager* csv = CsvManager::Instance();
     if (!csv) {
-        engine::log("Brandor::App: no Brandor::CsvManager in the scene; the forge cannot start");
+        engine::log_error("Brandor::App: no Brandor::CsvManager in the scene; the forge cannot start");
         return;
     }
     csv->ReadData();  // calls init() once every table is read
@@ -79,7 +79,7 @@ int App::getRandomQuality() const {
         for (int k = 0; k < w; ++k) list.push_back(q);
     }
     if (list.empty()) {
-        engine::log("Brandor::App: furnace level ", static_cast<int>(luzi_level), " has no chances; quality 0");
+        engine::log_warn("Brandor::App: furnace level ", static_cast<int>(luzi_level), " has no chances; quality 0");
         return 0;
     }
     return RandomSortList(list).front();
@@ -136,10 +136,10 @@ void App::LoadEquipData() {
         for (int n = 1; Prefs::has_key(backup); ++n) backup = equip_broken_key + std::to_string(n);
         Prefs::set_string(backup, text);
         for (const std::string& why : loaded.problems)
-            engine::log("EquipManager: ", why, "; the stored text is kept under \"", backup, "\"");
+            engine::log_warn("EquipManager: ", why, "; the stored text is kept under \"", backup, "\"");
     }
     if (!loaded.parsed) {
-        if (loaded.damaged()) engine::log("EquipManager could not be read; the forge starts with no equipment");
+        if (loaded.damaged()) engine::log_warn("EquipManager could not be read; the forge starts with no equipment");
         engine::log("EquipManager 1 = ", text);
         SaveEquipData();
         return;
@@ -147,7 +147,7 @@ void App::LoadEquipData() {
     engine::log("EquipManager 2 = ", text);
     equipManager.equip_list = std::move(loaded.equip_list);
     if (loaded.damaged()) {
-        engine::log("EquipManager: ", equipManager.equip_list.size(), " sound item(s) kept");
+        engine::log_warn("EquipManager: ", equipManager.equip_list.size(), " sound item(s) kept");
         SaveEquipData();  // the next start finds only sound items
     }
 }

@@ -31,7 +31,7 @@ void ImgEquipKuang::init(const EquipData& t_data, const EquipData* currentData) 
         if (line) line->node().set_active(false);
     auto fill = [&](std::size_t line, int index) {
         if (line >= img_info_value.size() || !img_info_value[line]) {
-            engine::log("Brandor::ImgEquipKuang: no value line ", line, " for value ", index);
+            engine::log_warn("Brandor::ImgEquipKuang: no value line ", line, " for value ", index);
             return;
         }
         img_info_value[line]->node().set_active(true);

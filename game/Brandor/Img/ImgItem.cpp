@@ -59,7 +59,7 @@ void ImgItem::btnPress() {
     const auto& list = app->equipManager.equip_list;
     if (static_cast<std::size_t>(equip_index_) >= list.size()) return;  // the inventory changed since the refresh
     if (!app->ui_info) {
-        engine::log("Brandor::ImgItem: no detail panel to open");
+        engine::log_warn("Brandor::ImgItem: no detail panel to open");
         return;
     }
     app->ui_info->show(list[static_cast<std::size_t>(equip_index_)]);

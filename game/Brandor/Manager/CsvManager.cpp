@@ -66,9 +66,9 @@ void CsvManager::init() { ReadData(); }
 void CsvManager::ReadData() {
     std::vector<TableError> errors, warnings;
     BrandorTableSet set = parse_all(errors, &warnings);
-    for (const TableError& w : warnings) engine::log("warning: ", w.what());
+    for (const TableError& w : warnings) engine::log_warn("warning: ", w.what());
     if (!errors.empty()) {
-        for (const TableError& e : errors) engine::log(e.what());
+        for (const TableError& e : errors) engine::log_error(e.what());
         throw TableLoadError(std::move(errors));
     }
     equip_value_data = std::move(set.equip_value);
@@ -79,7 +79,7 @@ void CsvManager::ReadData() {
     if (App* app = App::Instance()) {
         app->init();
     } else {
-        engine::log("Brandor::CsvManager: tables read, but there is no Brandor::App to start");
+        engine::log_warn("Brandor::CsvManager: tables read, but there is no Brandor::App to start");
     }
 }
 

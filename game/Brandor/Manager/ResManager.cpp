@@ -8,7 +8,7 @@ namespace {
 
 std::string slot(const std::vector<std::string>& table, int index, const char* name) {
     if (index >= 0 && static_cast<std::size_t>(index) < table.size()) return table[static_cast<std::size_t>(index)];
-    engine::log("Brandor::ResManager: ", name, " has no entry ", index, " (", table.size(), " entries)");
+    engine::log_warn("Brandor::ResManager: ", name, " has no entry ", index, " (", table.size(), " entries)");
     return {};
 }
 

@@ -25,7 +25,7 @@ void UI_Get::show() {
     App* app = App::Instance();
     const CsvManager* csv = CsvManager::Instance();
     if (!app || !csv) {
-        engine::log("Brandor::UI_Get: the forge has not started; no offer");
+        engine::log_warn("Brandor::UI_Get: the forge has not started; no offer");
         return;
     }
     node().set_active(true);
@@ -94,7 +94,7 @@ void UI_Get::btnGet(int index) {
             if (hasEquipIndex_ >= 0 && static_cast<std::size_t>(hasEquipIndex_) < list.size()) {
                 list[static_cast<std::size_t>(hasEquipIndex_)] = get_equip_data_;
             } else {
-                engine::log("Brandor::UI_Get: nothing worn to replace; the item is equipped");
+                engine::log_warn("Brandor::UI_Get: nothing worn to replace; the item is equipped");
                 list.push_back(get_equip_data_);
             }
             app->SaveEquipData();

@@ -29,7 +29,7 @@ void call_hook(const F& hook, const char* name, A&&... args) {
     if (hook) {
         hook(std::forward<A>(args)...);
     } else {
-        engine::log("Brandor::UI_Main: ", name, " is not wired");
+        engine::log_warn("Brandor::UI_Main: ", name, " is not wired");
     }
 }
 
@@ -101,7 +101,7 @@ void UI_Main::makeLvUpEfx() {
 
 void UI_Main::addHaoshi() {
     if (!img_haoshi || !efx_layer) {
-        engine::log("Brandor::UI_Main: addHaoshi needs img_haoshi and efx_layer");
+        engine::log_warn("Brandor::UI_Main: addHaoshi needs img_haoshi and efx_layer");
         return;
     }
     const engine::Vec3 from = haoshi_pos ? haoshi_pos->local_position() : engine::Vec3{};
@@ -109,7 +109,7 @@ void UI_Main::addHaoshi() {
     if (ImgHaoshi* h = icon.get_component<ImgHaoshi>()) {
         h->init(haoshi_moveTo);
     } else {
-        engine::log("Brandor::UI_Main: the img_haoshi template has no ImgHaoshi");
+        engine::log_warn("Brandor::UI_Main: the img_haoshi template has no ImgHaoshi");
     }
 }
 
@@ -140,7 +140,7 @@ void UI_Main::roleDaTie() {
     if (app && app->ui_get) {
         app->ui_get->show();
     } else {
-        engine::log("Brandor::UI_Main: no offer screen to open");
+        engine::log_warn("Brandor::UI_Main: no offer screen to open");
     }
 }
 
