@@ -12,6 +12,7 @@
 #include "Kestrik/screens/Logo.h"
 #include "Kestrik/hero/SpRole.h"
 #include "Kestrik/screens/UI_Cover.h"
+#include "Kestrik/skills/SkillEmitters.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
@@ -204,20 +205,26 @@ UI_Game& build_battle_screen(Scene& scene, Node& world_root, Node& canvas) {
     game.sp_game_big_num = scene.get_template("sp_game_big_num");
     game.show_js_hand = scene.get_template("show_js_hand");
     game.sp_js_hand = scene.get_template("sp_js_hand");
-    // Skill projectiles, effects and the partner belong to the skills and the partner; they are
+    // Skill projectiles and effects belong to the emitters, beside the controller; the partner is
     // wired when registered.
-    game.sp_bullet_atk0 = scene.get_template("sp_bullet_atk0");
-    game.sp_bullet_atk1 = scene.get_template("sp_bullet_atk1");
-    game.sp_bullet_atk6 = scene.get_template("sp_bullet_atk6");
-    game.sp_bullet_atk8 = scene.get_template("sp_bullet_atk8");
-    game.efx_atk2 = scene.get_template("efx_atk2");
-    game.efx_atk5 = scene.get_template("efx_atk5");
-    game.sp_atk6 = scene.get_template("sp_atk6");
+    auto& emitters = battle.add_component<SkillEmitters>();
+    emitters.sp_layer = game.sp_layer;
+    emitters.bullet_layer = game.bullet_layer;
+    emitters.sp_bullet_atk0 = scene.get_template("sp_bullet_atk0");
+    emitters.sp_bullet_atk1 = scene.get_template("sp_bullet_atk1");
+    emitters.sp_bullet_atk6 = scene.get_template("sp_bullet_atk6");
+    emitters.sp_bullet_atk8 = scene.get_template("sp_bullet_atk8");
+    emitters.efx_atk2 = scene.get_template("efx_atk2");
+    emitters.efx_atk5 = scene.get_template("efx_atk5");
+    emitters.sp_atk6 = scene.get_template("sp_atk6");
+    game.skill_emitters = &emitters;
     game.sp_dog = scene.get_template("sp_dog");
 
     // ---- The hero -------------------------------------------------------------------------------
     SpRole& role = build_hero(scene, *game.sp_layer);
     game.sp_role = &role;
+    role.battle = &game;
+    role.skill_emitters = &emitters;
     cam.follow = &role.node();
 
     // ---- Head-up display ------------------------------------------------------------------------

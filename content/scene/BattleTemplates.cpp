@@ -93,10 +93,7 @@ void buildEnemy(Node& root, int kind, const Clips& anims, const EnemyLook& look)
     // picture is mirrored once here and faces the hero whenever the flag says so.
     Node& art = root.add_child("sp_efx");
     art.set_local_scale(Vec2{-1, 1});
-    sprite(art, look.sprite, {sz, sz}, kOrderBody);
-    auto& arm = art.add_component<Armature>();
-    arm.animations = anims;
-    enemy.sp_efx = &arm;
+    enemy.sp_efx = &animated(art, look.sprite, {sz, sz}, kOrderBody, anims).armature;
 
     Node& hit = root.add_child("en_body");
     hit.set_tag("enemy_body");
@@ -156,9 +153,8 @@ void buildAimedShot(Node& root) {
     circle(root, 0.22f, true, BattleLayers::EnemyShot);
     Node& pic = root.add_child("img");
     pic.set_local_rotation(90);  // the art points right, the shot flies along its up axis
-    sprite(pic, "projectiles/enemy_bullet_1", {0.7f, 0.35f}, kOrderShot);
-    auto& arm = pic.add_component<Armature>();
-    arm.animations = clips({clip("fly", 0.3f, 0, PoseCurve::Pulse, 0.12f)});
+    animated(pic, "projectiles/enemy_bullet_1", {0.7f, 0.35f}, kOrderShot,
+             clips({clip("fly", 0.3f, 0, PoseCurve::Pulse, 0.12f)}));
     b.img_bullet = &pic;
 }
 
@@ -170,10 +166,7 @@ void buildPuddle(Node& root, int kind, float size, Color tint, const Clips& anim
     body(root, 0, 0, true);  // lets the puddle meet the map edges, which have no body
     circle(root, size * 0.38f, true, BattleLayers::EnemyShot);
     Node& pic = root.add_child("img");
-    auto& s = sprite(pic, "fx/puddle", {size, size * 0.625f}, kOrderPuddle);
-    s.color = tint;
-    auto& arm = pic.add_component<Armature>();
-    arm.animations = anims;
+    animated(pic, "fx/puddle", {size, size * 0.625f}, kOrderPuddle, anims).sprite.color = tint;
     b.img_bullet = &pic;
 }
 
@@ -186,10 +179,7 @@ void buildEfx(Node& root, const std::string& anim, const std::string& art, Vec2 
     efx.str_efx = anim;
     Node& pic = root.add_child("sp_efx");
     pic.set_local_position({0, y_offset});
-    sprite(pic, art, size, order);
-    auto& arm = pic.add_component<Armature>();
-    arm.animations = anims;
-    efx.sp_efx = &arm;
+    efx.sp_efx = &animated(pic, art, size, order, anims).armature;
 }
 
 void buildNumber(Node& root, int font_size, Color color, Color outline) {
@@ -222,14 +212,12 @@ void buildItem(Node& root, const Clips& glow) {
     static const float sizes[] = {0.55f, 0.7f, 0.55f, 0.75f, 0.8f, 0.8f, 0.8f};
     for (int i = 0; i < 7; ++i) {
         Node& pic = root.add_child("img_item" + std::to_string(i));
-        sprite(pic, pictures[i], {sizes[i], sizes[i]}, kOrderPickup);
-        pic.add_component<Armature>().animations = glow;
+        animated(pic, pictures[i], {sizes[i], sizes[i]}, kOrderPickup, glow);
         pic.set_active(false);
         item.img_item.push_back(&pic);
     }
     Node& zh = root.add_child("img_item6_ch");
-    sprite(zh, "pickups/book_zh", {0.8f, 0.8f}, kOrderPickup);
-    zh.add_component<Armature>().animations = glow;
+    animated(zh, "pickups/book_zh", {0.8f, 0.8f}, kOrderPickup, glow);
     zh.set_active(false);
     item.img_item6_ch = &zh;
 }
@@ -263,9 +251,7 @@ void register_battle_templates(Scene& scene) {
         root.set_tag("toward");
         Node& pic = root.add_child("img");
         pic.set_local_position({0, 2.0f});
-        auto& s = sprite(pic, "fx/toward_arrow", {1.2f, 2.4f}, kOrderMark);
-        s.color = {1, 1, 1, 0.85f};
-        pic.add_component<Armature>().animations = arrowAnims;
+        animated(pic, "fx/toward_arrow", {1.2f, 2.4f}, kOrderMark, arrowAnims).sprite.color = {1, 1, 1, 0.85f};
         root.add_component<PlayOnStart>().anim = "warn";
     });
 
@@ -297,10 +283,7 @@ void register_battle_templates(Scene& scene) {
         auto& b = root.add_component<EfxDanBomb>();
         circle(root, 1.6f, true, BattleLayers::HeroShot);
         Node& pic = root.add_child("efx_bomb");
-        sprite(pic, "fx/explosion_0", {3.4f, 3.4f}, kOrderBlast);
-        auto& arm = pic.add_component<Armature>();
-        arm.animations = bomb;
-        b.efx_bomb = &arm;
+        b.efx_bomb = &animated(pic, "fx/explosion_0", {3.4f, 3.4f}, kOrderBlast, bomb).armature;
     });
 
     // Ground hands of the first boss: a warning ring, then the hand.
@@ -309,8 +292,7 @@ void register_battle_templates(Scene& scene) {
         root.set_tag("js_hand");
         root.add_component<ShowJsHand>();
         Node& pic = root.add_child("img");
-        sprite(pic, "fx/hand_warning", {1.6f, 1.6f}, kOrderMark);
-        pic.add_component<Armature>().animations = mark;
+        animated(pic, "fx/hand_warning", {1.6f, 1.6f}, kOrderMark, mark);
         root.add_component<PlayOnStart>().anim = "warn";
     });
     Clips hand = clips({clip("chx", 0.35f, 1, PoseCurve::Pop, 0.05f), clip("dj", 0.9f, 1, PoseCurve::Swing, 0.2f)});
@@ -320,10 +302,7 @@ void register_battle_templates(Scene& scene) {
         circle(root, 0.7f, true, BattleLayers::EnemyShot);
         Node& pic = root.add_child("sp_efx");
         pic.set_local_position({0, 0.5f});
-        sprite(pic, "fx/hand", {1.2f, 1.6f}, kOrderBody);
-        auto& arm = pic.add_component<Armature>();
-        arm.animations = hand;
-        h.sp_efx = &arm;
+        h.sp_efx = &animated(pic, "fx/hand", {1.2f, 1.6f}, kOrderBody, hand).armature;
     });
 
     // The pick-up, one template for the seven kinds.

@@ -78,6 +78,7 @@ void build_game(Scene& scene, const GameSetup& setup) {
     build_start_screens(canvas, app);
     build_battle_boxes(canvas, app);
     game.ui_levelup = &build_levelup_screen(scene, canvas);
+    game.ui_levelup->sp_role = game.sp_role;
     build_transition(canvas, app);
 
     scene.flush_awakes();

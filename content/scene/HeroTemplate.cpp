@@ -103,9 +103,7 @@ SpRole& build_hero(Scene& scene, Node& sp_layer) {
     sprite(shadow, "hero/hero_shadow", {1.5f, 0.55f}, -5);
 
     Node& efx = hero.add_child("efx");
-    sprite(efx, "hero/hero", {kHeroSize, kHeroSize}, 0);
-    auto& body_arm = efx.add_component<Armature>();
-    body_arm.animations = hero_acts();
+    auto& body_arm = animated(efx, "hero/hero", {kHeroSize, kHeroSize}, 0, hero_acts()).armature;
 
     Node& role_body = hero.add_child("role_body");
     role_body.set_tag("role_body");
@@ -116,16 +114,12 @@ SpRole& build_hero(Scene& scene, Node& sp_layer) {
     get_wide.add_component<RoleGetWide>();
 
     Node& wudi = hero.add_child("img_wudi");
-    sprite(wudi, "hero/shield", {kHeroSize * 1.35f, kHeroSize * 1.35f}, 2);
-    auto& wudi_arm = wudi.add_component<Armature>();
-    wudi_arm.animations = shield_acts();
-    wudi_arm.play("dj");
+    animated(wudi, "hero/shield", {kHeroSize * 1.35f, kHeroSize * 1.35f}, 2, shield_acts()).armature.play("dj");
     wudi.set_active(false);
 
     Node& heal = hero.add_child("jiaxue_efx");
-    sprite(heal, "hero/heal_efx", {kHeroSize * 1.3f, kHeroSize * 1.3f}, 3);
-    auto& heal_arm = heal.add_component<Armature>();
-    heal_arm.animations = heal_acts();
+    auto& heal_arm =
+        animated(heal, "hero/heal_efx", {kHeroSize * 1.3f, kHeroSize * 1.3f}, 3, heal_acts()).armature;
     heal.set_active(false);
 
     // Skill holders: they move with the hero; the skills fill and show them. Their colliders have
@@ -145,9 +139,7 @@ SpRole& build_hero(Scene& scene, Node& sp_layer) {
         c.layer = BattleLayers::HeroShot;
         Node& pic = flame.add_child("img");
         pic.set_local_position({kFlameStart + kFlameLength / 2, 0});
-        sprite(pic, "projectiles/flame", {kFlameLength, kFlameWidth}, 1);
-        pic.add_component<Armature>().animations = flame_acts();
-        pic.get_component<Armature>()->play("burn");
+        animated(pic, "projectiles/flame", {kFlameLength, kFlameWidth}, 1, flame_acts()).armature.play("burn");
         flame.set_active(false);
         flames.push_back(&flame);
     }
@@ -179,9 +171,8 @@ SpRole& build_hero(Scene& scene, Node& sp_layer) {
     area.add_component<SpAtk7>();
     atk7_layer.set_active(false);
     Node& buff5 = hero.add_child("efx_buff5");
-    sprite(buff5, "projectiles/strike", {kHeroSize * 1.6f, kHeroSize * 1.6f}, -3);
-    auto& buff5_arm = buff5.add_component<Armature>();
-    buff5_arm.animations = aura_acts();
+    auto& buff5_arm =
+        animated(buff5, "projectiles/strike", {kHeroSize * 1.6f, kHeroSize * 1.6f}, -3, aura_acts()).armature;
     buff5.set_active(false);
 
     auto& role = hero.add_component<SpRole>();
@@ -204,9 +195,7 @@ void register_hero_template(Scene& scene) {
     if (scene.get_template("role_hit")) return;
     scene.register_template("role_hit", [](Node& root) {
         root.set_tag("efx");
-        sprite(root, "fx/hit_spark", {1.6f, 1.6f}, 4);
-        auto& arm = root.add_component<Armature>();
-        arm.animations = hit_acts();
+        auto& arm = animated(root, "fx/hit_spark", {1.6f, 1.6f}, 4, hit_acts()).armature;
         auto& efx = root.add_component<Efx>();
         efx.sp_efx = &arm;
         efx.str_efx = "role_hit";

@@ -94,10 +94,9 @@ void register_skill_templates(Scene& scene) {
         root.set_tag("efx");
         auto& shell = root.add_component<EfxAtk2>();
         Node& mark = root.add_child("sp_dan1");
-        sprite(mark, "projectiles/ground_mark", {1.9f, 1.9f}, kOrderMark).color = {1, 1, 1, 0.85f};
-        auto& arm = mark.add_component<Armature>();
-        arm.animations = mark_pulse;
-        arm.play("warn");
+        Animated marker = animated(mark, "projectiles/ground_mark", {1.9f, 1.9f}, kOrderMark, mark_pulse);
+        marker.sprite.color = {1, 1, 1, 0.85f};
+        marker.armature.play("warn");
         Node& fall = root.add_child("sp_dan0");
         Node& art = fall.add_child("img");
         art.set_local_position({0, 0.45f});  // the shell's nose touches the ground on landing
@@ -113,10 +112,7 @@ void register_skill_templates(Scene& scene) {
         auto& strike = root.add_component<EfxAtk5>();
         Node& pic = root.add_child("sp_efx");
         pic.set_local_position({0, 1.45f});
-        sprite(pic, "projectiles/strike", {1.2f, 3.1f}, kOrderStrike);
-        auto& arm = pic.add_component<Armature>();
-        arm.animations = flash;
-        strike.sp_efx = &arm;
+        strike.sp_efx = &animated(pic, "projectiles/strike", {1.2f, 3.1f}, kOrderStrike, flash).armature;
         strike.str_efx = "efx_atk5";
     });
 
@@ -128,10 +124,7 @@ void register_skill_templates(Scene& scene) {
         flying_body(root, 1.0f);
         circle(root, 0.45f, true, BattleLayers::HeroShot);
         Node& pic = root.add_child("img");
-        sprite(pic, "projectiles/drone", {1.3f, 0.91f}, kOrderShot + 5);
-        auto& arm = pic.add_component<Armature>();
-        arm.animations = hover;
-        arm.play("hover");
+        animated(pic, "projectiles/drone", {1.3f, 0.91f}, kOrderShot + 5, hover).armature.play("hover");
     });
 }
 

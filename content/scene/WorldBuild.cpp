@@ -30,6 +30,13 @@ SpriteRenderer& sprite(Node& n, const std::string& name, Vec2 size, int order) {
     return s;
 }
 
+Animated animated(Node& n, const std::string& name, Vec2 size, int order, Clips anims) {
+    SpriteRenderer& s = sprite(n, name, size, order);
+    auto& arm = n.add_component<Armature>();
+    arm.animations = std::move(anims);
+    return {s, arm};
+}
+
 namespace {
 Collider& collider(Node& n, ShapeType shape, bool trigger, std::uint8_t layer, Vec2 offset) {
     auto& c = n.add_component<Collider>();

@@ -5,6 +5,7 @@
 // later run of the app would.
 #include <gtest/gtest.h>
 
+#include "KestrikFixture.h"
 #include "TempData.h"
 #include <unistd.h>
 
@@ -40,17 +41,14 @@ namespace fs = std::filesystem;
 
 inline fs::path kestrik_table_dir() { return fs::path(KESTRIK_CONTENT_DIR) / "tables" / "kestrik"; }
 
-class AppSceneTest : public ::testing::Test {
+class AppSceneTest : public KestrikTest {
 protected:
     static constexpr float dt = 0.02f;  // one fixed step per frame
 
     void SetUp() override {
+        KestrikTest::SetUp();
         data_.emplace("app");
         engine::shared_random().seed(12345);
-        AppGame::language_english = false;
-        AppGame::game_result = AppGame::Win;
-        AppGame::game_fight_index = 0;
-        AppGame::date_source = nullptr;
     }
 
     void TearDown() override {

@@ -8,6 +8,7 @@
 // which keeps the tests independent of the shipped balance.
 #include <gtest/gtest.h>
 
+#include "KestrikFixture.h"
 #include "TempData.h"
 #include <unistd.h>
 
@@ -38,14 +39,14 @@ namespace fs = std::filesystem;
 using engine::Vec2;
 using engine::Vec3;
 
-class BattleActorsTest : public ::testing::Test {
+class BattleActorsTest : public KestrikTest {
 protected:
     static constexpr float dt = 0.02f;  // one fixed step per frame
 
     void SetUp() override {
+        KestrikTest::SetUp();
         data_.emplace("actors");
         engine::shared_random().seed(4242);
-        AppGame::language_english = false;
         Prefs::set_int("first_game", 1);
         Prefs::set_int("is_sound", 0);
 
@@ -70,7 +71,6 @@ protected:
         AppGame::base_money_add = 1;
         AppGame::base_wide_add = 1;
         AppGame::base_drop_add = 1;
-        AppGame::game_del_hp = 0;
     }
 
     void TearDown() override {

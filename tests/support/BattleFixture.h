@@ -15,6 +15,7 @@
 // use_tables() swaps a map's wave or enemy table for a small hand-made one before open().
 #include <gtest/gtest.h>
 
+#include "KestrikFixture.h"
 #include "TempData.h"
 #include <unistd.h>
 
@@ -41,18 +42,14 @@
 #include "engine/Ui.h"
 #include "scene/BattleScreen.h"
 
-class BattleTest : public ::testing::Test {
+class BattleTest : public KestrikTest {
 protected:
     static constexpr float dt = 0.02f;  // one fixed step per frame
 
     void SetUp() override {
+        KestrikTest::SetUp();
         data_.emplace("battle");
         engine::shared_random().seed(20240607);
-        AppGame::language_english = false;
-        AppGame::game_result = AppGame::Win;
-        AppGame::game_fight_index = 0;
-        AppGame::game_del_hp = 0;
-        AppGame::game_get_money = 0;
         build();
     }
 

@@ -8,13 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "KestrikFixture.h"
 #include "TempData.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Script.h"
 #include "scene/GameScene.h"
 
-class QuickBattle : public ::testing::Test {
+class QuickBattle : public KestrikTest {
 protected:
     static constexpr float dt = 1.0f / 60.0f;  // the app's headless frame
 

@@ -5,6 +5,8 @@
 // the process-wide values.
 #include <gtest/gtest.h>
 
+#include "KestrikFixture.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,19 +28,15 @@ inline std::filesystem::path skill_content_dir() {
     return std::filesystem::path(KESTRIK_CONTENT_DIR);
 }
 
-class SkillSceneTest : public ::testing::Test {
+class SkillSceneTest : public KestrikTest {
 protected:
     static constexpr float dt = 0.02f;
 
     void SetUp() override {
+        KestrikTest::SetUp();
         engine::shared_random().seed(20240611);
-        AppGame::language_english = false;
-        AppGame::game_del_hp = 0;
     }
-    void TearDown() override {
-        scene.reset();
-        AppGame::language_english = false;
-    }
+    void TearDown() override { scene.reset(); }
 
     /// Builds the scene; the tables of the language `english` picks.
     void build(bool english = false) {

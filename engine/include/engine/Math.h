@@ -24,9 +24,10 @@ struct Vec2 {
     constexpr bool operator==(const Vec2&) const = default;
     float length() const { return std::sqrt(x * x + y * y); }
     constexpr float length_sq() const { return x * x + y * y; }
-    Vec2 normalized() const {
+    /// The direction of the vector, or zero when it is no longer than `min_length`.
+    Vec2 normalized(float min_length = 1e-6f) const {
         float l = length();
-        return l > 1e-6f ? Vec2{x / l, y / l} : Vec2{};
+        return l > min_length ? Vec2{x / l, y / l} : Vec2{};
     }
 };
 constexpr float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
@@ -40,6 +41,15 @@ inline Vec2 rotate(Vec2 v, float deg) {
 /// Angle of a direction in degrees, counter-clockwise from +x.
 inline float angle_of(Vec2 v) { return std::atan2(v.y, v.x) * kRadToDeg; }
 inline Vec2 direction_of(float deg) { return {std::cos(deg * kDegToRad), std::sin(deg * kDegToRad)}; }
+/// Unsigned angle in degrees between the up axis (0, 1) and (dx, dy): 0 straight up, 180 straight
+/// down, 0 for a vector too short to measure. In double, so that aiming at a far target keeps its
+/// precision.
+inline double angle_from_up(double dx, double dy) {
+    const double len = std::sqrt(dx * dx + dy * dy);
+    if (len < 1e-15) return 0;
+    const double c = dy / len;
+    return std::acos(c < -1 ? -1 : (c > 1 ? 1 : c)) * 180.0 / 3.14159265358979323846;
+}
 
 struct Vec3 {
     float x = 0, y = 0, z = 0;

@@ -5,29 +5,26 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "Kestrik/core/AppGame.h"
 #include "Kestrik/battle/BulletGame.h"
-#include "Kestrik/data/CsvManager.h"
 #include "Kestrik/battle/Efx.h"
 #include "Kestrik/battle/EfxDanBomb.h"
-#include "Kestrik/enemies/EnemyGame.h"
+#include "Kestrik/battle/ImgMap.h"
 #include "Kestrik/battle/ShowJsHand.h"
+#include "Kestrik/battle/SpItem.h"
 #include "Kestrik/battle/SpJsHand.h"
 #include "Kestrik/battle/SpNum.h"
-#include "Kestrik/screens/UI_Pause.h"
-#include "Kestrik/screens/UI_Teach.h"
-#include "Kestrik/battle/ImgMap.h"
-#include "Kestrik/skills/SkillManager.h"
-#include "Kestrik/skills/EfxAtk2.h"
-#include "Kestrik/skills/EfxAtk5.h"
-#include "Kestrik/skills/SkillAll.h"
-#include "Kestrik/skills/SpAtk6.h"
-#include "Kestrik/skills/SpBulletAtk1.h"
-#include "Kestrik/skills/SpInfo.h"
-#include "Kestrik/battle/SpItem.h"
+#include "Kestrik/battle/WaveSpawner.h"
+#include "Kestrik/core/AppGame.h"
+#include "Kestrik/data/CsvManager.h"
+#include "Kestrik/enemies/EnemyGame.h"
 #include "Kestrik/hero/SpRole.h"
 #include "Kestrik/screens/UI_LevelUp.h"
+#include "Kestrik/screens/UI_Pause.h"
 #include "Kestrik/screens/UI_Relive.h"
+#include "Kestrik/screens/UI_Teach.h"
+#include "Kestrik/skills/SkillAll.h"
+#include "Kestrik/skills/SkillEmitters.h"
+#include "Kestrik/skills/SkillManager.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Log.h"
@@ -84,17 +81,7 @@ void UI_Game::show(int index) {
     kill_enemy_num = 0;
     game_battle_step = 0;
     enemyDataList.clear();
-    if (const CsvTable* t = enemyTable()) {
-        for (std::size_t r = 0; r < t->rows(); ++r) {
-            EnemyData d;
-            d.en_hp = t->get_int(1, r);
-            d.en_atk = t->get_int(2, r);
-            d.speed_min = t->get_float(3, r);
-            d.speed_max = t->get_float(4, r);
-            d.en_id = t->get_int(5, r);
-            enemyDataList.push_back(d);
-        }
-    }
+    if (const CsvTable* t = enemyTable()) enemyDataList = WaveSpawner::enemyList(*t);
 
     node().set_active(true);
 
@@ -117,8 +104,7 @@ void UI_Game::show(int index) {
     counter_step_time = 0;
     GameTime = 600;
 
-    AppGame::game_del_hp = 0;
-    AppGame::game_get_money = 0;
+    // The damage taken and the coins collected start over with the hero (SpRole::init below).
     AppGame::game_result = AppGame::Count;
 
     set_shown(img_boss_hp, false);
@@ -214,6 +200,18 @@ void UI_Game::roleRelive() {
     dealUI();
 }
 
+void UI_Game::roleDead() {
+    if (game_is_win != None) return;  // only the first blow that empties the health decides
+    game_is_win = Lose;
+    counter_win = 0;
+}
+
+void UI_Game::addRoleHit(engine::Node& role) {
+    if (!role_hit) return;
+    engine::Node& hit = scene().instantiate(role_hit, role, {0, 0.3f, 0});
+    if (Efx* efx = hit.get_component<Efx>()) efx->init();
+}
+
 // ---- Wave spawner -------------------------------------------------------------------------------
 
 const CsvTable* UI_Game::waveTable() const {
@@ -231,52 +229,26 @@ const CsvTable* UI_Game::enemyTable() const {
 }
 
 void UI_Game::dealBattleData() {
-    if (const CsvTable* t = waveTable()) {
-        std::size_t c = static_cast<std::size_t>(game_battle_step) + 1;
-        battleData.step_time = t->get_int(c, 0);
-        battleData.enemy_add_str0 = t->get(c, 1);
-        battleData.enemy_add_str1 = t->get(c, 2);
-        battleData.hp_bs = t->get_float(c, 3);
-        battleData.atk_bs = t->get_float(c, 4);
-        battleData.enemy_add_time0 = t->get(c, 5);
-        battleData.enemy_add_time1 = t->get(c, 6);
-        battleData.big_bo_num = t->get(c, 7);
-    }
+    if (const CsvTable* t = waveTable()) battleData = WaveSpawner::stepData(*t, game_battle_step);
     add_enemy_count0 = 0;
     add_enemy_count1 = 0;
     counter_add_enemy0 = 0;
     counter_add_enemy1 = 0;
 }
 
-engine::Vec3 UI_Game::randomSpawnPoint() {
-    engine::Random& rng = engine::shared_random();
-    engine::Vec3 p0 = add_point[0] ? add_point[0]->position() : engine::Vec3{};
-    engine::Vec3 p1 = add_point[1] ? add_point[1]->position() : engine::Vec3{};
-    engine::Vec3 p2 = add_point[2] ? add_point[2]->position() : engine::Vec3{};
-    float x = rng.range(p0.x, p1.x);
-    float y = rng.range(p2.y, p1.y);
-    return {x, y, 0};
-}
+engine::Vec3 UI_Game::randomSpawnPoint() { return WaveSpawner::randomPoint(add_point); }
 
 void UI_Game::CreateEnemy() {
     const float dt = scene().time().fixed_delta;
-    auto lane = [&](int kind, int total, int interval, int per, float& counter, int& count) {
-        if (kind < 0) return;
-        if (count >= total) return;
-        counter += dt;
-        if (counter >= static_cast<float>(interval)) {
-            counter = 0;
-            for (int i = 0; i < per; ++i) {
-                addEnemyBorn(kind, randomSpawnPoint());
-                ++count;
-            }
-        }
-    };
     const BattleData& b = battleData;
-    lane(b.getAddEnemyStep0(0), b.getAddEnemyStep0(1), b.getAddEnemyTime0(0), b.getAddEnemyTime0(1),
-         counter_add_enemy0, add_enemy_count0);
-    lane(b.getAddEnemyStep1(0), b.getAddEnemyStep1(1), b.getAddEnemyTime1(0), b.getAddEnemyTime1(1),
-         counter_add_enemy1, add_enemy_count1);
+    const int kind0 = b.getAddEnemyStep0(0);
+    const int born0 = WaveSpawner::laneStep(kind0, b.getAddEnemyStep0(1), b.getAddEnemyTime0(0), b.getAddEnemyTime0(1),
+                                            dt, counter_add_enemy0, add_enemy_count0);
+    for (int i = 0; i < born0; ++i) addEnemyBorn(kind0, randomSpawnPoint());
+    const int kind1 = b.getAddEnemyStep1(0);
+    const int born1 = WaveSpawner::laneStep(kind1, b.getAddEnemyStep1(1), b.getAddEnemyTime1(0), b.getAddEnemyTime1(1),
+                                            dt, counter_add_enemy1, add_enemy_count1);
+    for (int i = 0; i < born1; ++i) addEnemyBorn(kind1, randomSpawnPoint());
 }
 
 engine::Node* UI_Game::instance(const engine::Template& t, engine::Node* layer, engine::Vec3 pos, float rot) {
@@ -294,13 +266,14 @@ void UI_Game::addEnemyBorn(int index, engine::Vec3 pos) {
         e->init();
         e->born_index = index;
     }
-    if (index > 9) n->set_local_scale({3, 3});
+    if (index >= EnemyGame::Boss0) n->set_local_scale({3, 3});
 }
 
 void UI_Game::addGameEnemy(int index, engine::Vec3 pos) {
     const engine::Template* t = nullptr;
-    if (index >= 0 && index < 10) t = &sp_enemy[static_cast<std::size_t>(index)];
-    else if (index >= 10 && index < 13) t = &sp_boss[static_cast<std::size_t>(index - 10)];
+    if (index >= EnemyGame::Enemy0 && index <= EnemyGame::E9) t = &sp_enemy[static_cast<std::size_t>(index)];
+    else if (index >= EnemyGame::Boss0 && index <= EnemyGame::Boss2)
+        t = &sp_boss[static_cast<std::size_t>(index - EnemyGame::Boss0)];
     if (!t) {
         engine::log("UI_Game.addGameEnemy: no enemy kind ", index);
         return;
@@ -334,7 +307,7 @@ engine::Routine UI_Game::showBigBo() {
     banner.set_active(false);
 }
 
-void UI_Game::spawnBoss() { addEnemyBorn(10 + AppGame::game_fight_index, randomSpawnPoint()); }
+void UI_Game::spawnBoss() { addEnemyBorn(EnemyGame::Boss0 + AppGame::game_fight_index, randomSpawnPoint()); }
 
 // ---- Battle loop and outcome --------------------------------------------------------------------
 
@@ -441,8 +414,10 @@ void UI_Game::addDead(EnemyGame* t_sp, float t_scale) {
 
     const int kind = t_sp->enemy_index;
     engine::Random& rng = engine::shared_random();
-    if (kind >= 0 && kind <= 9) {
-        if (kind == 2 || kind == 4) {
+    // Bosses drop nothing; the two elite kinds drop big gems, big coins, books and the magnet or
+    // bomb; every other kind a small gem and now and then a coin.
+    if (kind >= EnemyGame::Enemy0 && kind <= EnemyGame::E9) {
+        if (kind == EnemyGame::Enemy2 || kind == EnemyGame::Enemy4) {
             addItem(pos, SpItem::Exp10);
             int r1 = rng.range(0, 100);
             if (AppGame::base_drop_add * 50 > static_cast<float>(r1)) addItem(pos, SpItem::Money10);
@@ -534,14 +509,7 @@ void UI_Game::addBullet_enemy3(engine::Vec3 pos, int t_atk) {
     const engine::Vec3 s{pos.x, pos.y + 0.3f, pos.z};
     engine::Vec3 t = sp_role ? sp_role->node().position() : engine::Vec3{};
     t = t + engine::Vec3{0, 0.4f, 0};
-    const double vx = static_cast<double>(t.x) - s.x, vy = static_cast<double>(t.y) - s.y;
-    const double len = std::sqrt(vx * vx + vy * vy);
-    double a = 0;
-    if (len >= 1e-15) {
-        double c = vy / len;  // dot with the up direction (0, 1)
-        c = c < -1 ? -1 : (c > 1 ? 1 : c);
-        a = std::acos(c) * 180.0 / 3.14159265358979323846;
-    }
+    const double a = engine::angle_from_up(static_cast<double>(t.x) - s.x, static_cast<double>(t.y) - s.y);
     const float r = static_cast<float>(t.x >= s.x ? -a : a);
     engine::Node* n = instance(enemy_bullet3, bullet_layer, s, r);
     if (!n) return;
@@ -583,9 +551,12 @@ void UI_Game::addGameBigNum(engine::Vec3 pos, int t_num) {
 }
 
 void UI_Game::addJiaxueNum() {
-    AppGame::game_del_hp = 0;
-    dealUI();
-    if (sp_role) sp_role->makeJiaxue();
+    if (sp_role) {
+        sp_role->heal();
+    } else {
+        AppGame::game_del_hp = 0;
+        dealUI();
+    }
 }
 
 // ---- Hands and bombs ----------------------------------------------------------------------------
@@ -639,11 +610,12 @@ void UI_Game::check_wiring() const {
     need(static_cast<bool>(sp_game_big_num), "sp_game_big_num");
     need(static_cast<bool>(show_js_hand), "show_js_hand");
     need(static_cast<bool>(sp_js_hand), "sp_js_hand");
-    const std::pair<const engine::Template*, const char*> skills[] = {
-        {&sp_bullet_atk0, "sp_bullet_atk0"}, {&sp_bullet_atk1, "sp_bullet_atk1"}, {&sp_bullet_atk6, "sp_bullet_atk6"},
-        {&sp_bullet_atk8, "sp_bullet_atk8"}, {&efx_atk2, "efx_atk2"},             {&efx_atk5, "efx_atk5"},
-        {&sp_atk6, "sp_atk6"}};
-    for (auto& [t, name] : skills) need(static_cast<bool>(*t), name);
+    need(skill_emitters, "skill_emitters");
+    if (skill_emitters) {
+        std::vector<std::string> names;
+        skill_emitters->missing_wiring(names);
+        for (const std::string& name : names) need(false, name);
+    }
     for (std::size_t i = 0; i < 4; ++i) need(bullet_move_wide[i], "bullet_move_wide[" + std::to_string(i) + "]");
     for (std::size_t i = 0; i < 3; ++i) need(add_point[i], "add_point[" + std::to_string(i) + "]");
     need(txt_get_hun && txt_role_hp && txt_time && img_time && txt_level && img_exp && img_boss_hp && game_boss_hp &&
@@ -652,197 +624,44 @@ void UI_Game::check_wiring() const {
     if (!missing.empty()) throw std::runtime_error("battle screen: not wired: " + missing);
 }
 
-// ---- Skill emitters -----------------------------------------------------------------------------
-
-namespace {
-
-/// The cooldown rule: the fixed step counts toward `cooldown` / attack speed; on reaching it the
-/// timer restarts from zero (the overshoot is dropped) and the skill fires.
-bool skill_cooldown_done(SkillAll& skill, float cooldown, float dt) {
-    skill.start_time += dt;
-    if (skill.start_time < cooldown / AppGame::base_atk_speed) return false;
-    skill.start_time = 0;
-    return true;
-}
-
-void play_atk_sound(std::size_t index) {
-    if (AppGame::is_sound != 1) return;
-    AppGame* app = AppGame::Instance();
-    if (app && index < app->as_atk.size() && app->as_atk[index]) app->as_atk[index]->play();
-}
-
-/// One push of `force` along `base` turned by `angle` degrees, through the projectile's body.
-void push_along(engine::Node& n, engine::Vec2 base, float angle, float force) {
-    if (engine::Body* body = n.get_component<engine::Body>()) body->add_force(engine::rotate(base, angle) * force);
-}
-
-void setup_hero_bullet(engine::Node& n, int t_atk) {
-    if (BulletGame* b = n.get_component<BulletGame>()) {
-        b->init(true);
-        b->bullet_atk = t_atk;
-    }
-}
-
-int whole(float v) { return static_cast<int>(v); }
-
-}  // namespace
+// ---- Skill emitters ----------------------------------------------------------------------------
 
 void UI_Game::addBullet_skill_atk0(SkillAll& skill_data, engine::Vec3 pos, int t_atk, bool is_left) {
-    const auto& v = skill_data.skill_value;
-    if (!skill_cooldown_done(skill_data, v[2], scene().time().fixed_delta)) return;
-    static const float two[] = {45, 0};
-    static const float three[] = {45, 0, -45};
-    const engine::Vec2 base = is_left ? engine::Vec2{-1, 0} : engine::Vec2{1, 0};
-    for (int i = 0; static_cast<float>(i) < v[0]; ++i) {
-        float angle = 0;
-        if (v[0] == 2) angle = two[i];
-        else if (v[0] == 3) angle = three[i];
-        else if (v[0] == 8) angle = 45.0f * static_cast<float>(i);
-        engine::Node* n = instance(sp_bullet_atk0, bullet_layer, pos + engine::Vec3{0, 0.3f, 0}, angle);
-        if (!n) break;
-        if (BulletGame* b = n->get_component<BulletGame>()) {
-            b->init(true);
-            b->bullet_atk = t_atk;
-            b->can_through = whole(v[1]);
-        }
-        n->set_local_scale(engine::Vec2{is_left ? -1.0f : 1.0f, 1});
-        push_along(*n, base, angle, DART_FORCE);
-    }
-    play_atk_sound(0);
+    if (skill_emitters) skill_emitters->addBullet_skill_atk0(skill_data, pos, t_atk, is_left);
 }
 
 void UI_Game::addBullet_skill_atk1(SkillAll& skill_data, engine::Vec3 pos, int t_atk, bool is_left) {
-    const auto& v = skill_data.skill_value;
-    if (!skill_cooldown_done(skill_data, v[2], scene().time().fixed_delta)) return;
-    static const float angles[] = {0, 180, 90, 270};  // ahead, behind, then the two sides
-    const engine::Vec2 base = is_left ? engine::Vec2{-1, 0} : engine::Vec2{1, 0};
-    for (int i = 0; i < 4 && static_cast<float>(i) < v[0]; ++i) {
-        const float angle = angles[i];
-        engine::Node* n = instance(sp_bullet_atk1, bullet_layer, pos + engine::Vec3{0, 0.3f, 0}, angle);
-        if (!n) break;
-        if (SpBulletAtk1* bolt = n->get_component<SpBulletAtk1>()) {
-            bolt->init(skill_data, t_atk, is_left);
-            bolt->bullet_index = skill_data.flash_index;
-            bolt->can_jian = 1;
-        }
-        n->set_local_scale(engine::Vec2{is_left ? -2.0f : 2.0f, 2});
-        push_along(*n, base, angle, LASER_FORCE);
-        skill_data.flash_index += 1;
-    }
-    play_atk_sound(1);
+    if (skill_emitters) skill_emitters->addBullet_skill_atk1(skill_data, pos, t_atk, is_left);
 }
 
 void UI_Game::addBullet_skill_atk1_tan(const SkillAll& skill_data, engine::Vec3 pos, float t_angle, int t_atk,
                                        bool is_left, int t_index, int tan_count) {
-    engine::Random& rng = engine::shared_random();
-    const engine::Vec2 base = is_left ? engine::Vec2{-1, 0} : engine::Vec2{1, 0};
-    for (int i = 0; static_cast<float>(i) < skill_data.skill_value[1]; ++i) {
-        const float angle = t_angle + static_cast<float>(rng.range(-45, 45));
-        engine::Node* n = instance(sp_bullet_atk1, bullet_layer, pos + engine::Vec3{0, 1, 0}, angle);
-        if (!n) break;
-        if (SpBulletAtk1* bolt = n->get_component<SpBulletAtk1>()) {
-            bolt->init(skill_data, t_atk, is_left);
-            bolt->bullet_index = t_index;
-            bolt->can_jian = tan_count;
-        }
-        n->set_local_scale(engine::Vec2{is_left ? -2.0f : 2.0f, 2});
-        push_along(*n, base, angle, SPLINTER_FORCE);
-    }
+    if (skill_emitters)
+        skill_emitters->addBullet_skill_atk1_tan(skill_data, pos, t_angle, t_atk, is_left, t_index, tan_count);
 }
 
 void UI_Game::addBullet_skill_atk2(SkillAll& skill_data, engine::Vec3 pos, int t_atk) {
-    const auto& v = skill_data.skill_value;
-    if (!skill_cooldown_done(skill_data, v[2], scene().time().fixed_delta)) return;
-    engine::Random& rng = engine::shared_random();
-    for (int i = 0; static_cast<float>(i) < v[0]; ++i) {
-        const float dx = rng.range(-SHELL_SPREAD, SHELL_SPREAD);
-        const float dy = rng.range(-SHELL_SPREAD, SHELL_SPREAD);
-        engine::Node* n = instance(efx_atk2, sp_layer, {pos.x + dx, pos.y + dy, 0});
-        if (!n) break;
-        if (EfxAtk2* shell = n->get_component<EfxAtk2>()) shell->init(skill_data, t_atk);
-    }
-    play_atk_sound(2);
+    if (skill_emitters) skill_emitters->addBullet_skill_atk2(skill_data, pos, t_atk);
 }
 
 void UI_Game::addBullet_skill_atk5(SkillAll& skill_data) {
-    const auto& v = skill_data.skill_value;
-    if (!skill_cooldown_done(skill_data, v[1], scene().time().fixed_delta)) return;
-    if (!sp_layer || !sp_role) return;
-    const engine::Vec3 hero = sp_role->node().position();
-    std::vector<engine::Node*> near;
-    for (const auto& child : sp_layer->children()) {
-        if (!child->compare_tag("game_enemy") || child->destroyed()) continue;
-        const EnemyGame* e = child->get_component<EnemyGame>();
-        if (!e || !e->can_be_attack) continue;  // a hidden ambusher is never struck
-        const engine::Vec3 d = child->position() - hero;
-        if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < STRIKE_RANGE) near.push_back(child.get());
-    }
-    near = AppGame::RandomSortList(near);
-    const std::size_t n = std::min(near.size(), static_cast<std::size_t>(std::max(0, whole(v[0]))));
-    // Placing strikes adds children to the layer, so the targets were collected first.
-    for (std::size_t i = 0; i < n; ++i) {
-        const engine::Vec3 at = near[i]->position();
-        engine::Node* strike = instance(efx_atk5, sp_layer, {at.x, at.y - 0.1f, 0});
-        if (!strike) break;
-        if (EfxAtk5* s = strike->get_component<EfxAtk5>()) s->init(near[i], AppGame::base_atk_add);
-    }
-    if (!near.empty()) sp_role->makeEfxBuff5();
+    if (!skill_emitters || !sp_role) return;
+    if (skill_emitters->addBullet_skill_atk5(skill_data, sp_role->node().position())) sp_role->makeEfxBuff5();
 }
 
 void UI_Game::addBullet_skill_atk6(const SkillAll& t_data, engine::Vec3 pos) {
-    engine::Node* n = instance(sp_atk6, bullet_layer, pos + engine::Vec3{0, 1, 0});
-    if (!n) return;
-    if (SpAtk6* drone = n->get_component<SpAtk6>()) drone->init(t_data);
+    if (skill_emitters) skill_emitters->addBullet_skill_atk6(t_data, pos);
 }
 
 void UI_Game::addBullet_skill_atk6_jg(const SkillAll& t_data, engine::Vec3 pos) {
-    if (!sp_layer) return;
-    const auto& v = t_data.skill_value;
-    const int limit = v[1] == 1 ? 15 : 2;  // every kind and the bosses, or the three small kinds
-    std::vector<SpInfo> targets;
-    for (const auto& child : sp_layer->children()) {
-        if (!child->compare_tag("game_enemy") || child->destroyed()) continue;
-        const EnemyGame* e = child->get_component<EnemyGame>();
-        if (!e || e->enemy_index > limit) continue;
-        const engine::Vec3 p = child->position();
-        const float dx = p.x - pos.x, dy = p.y + 0.3f - pos.y, dz = p.z - pos.z;
-        const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-        if (d < DRONE_RANGE) targets.emplace_back(child.get(), d);
-    }
-    const int count = whole(v[0]);
-    if (targets.empty() || count <= 0) return;
-    SpInfo::sortByDistance(targets);
-    const int atk = whole(v[2]) * AppGame::base_atk_add;
-    const std::size_t n = std::min(targets.size(), static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < n; ++i) {
-        const engine::Vec3 p = targets[i].sp->position();
-        const double dx = static_cast<double>(p.x) - pos.x;
-        const double dy = static_cast<double>(p.y) + 0.3 - pos.y;
-        const double len = std::sqrt(dx * dx + dy * dy);  // |(0, 1)| is 1
-        double g = 0;
-        if (len >= 1e-15) g = std::acos(std::clamp(dy / len, -1.0, 1.0)) * 180.0 / 3.14159265358979323846;
-        const float aim = static_cast<float>(p.x < pos.x ? g : -g);  // (0, 1) turned by aim points at it
-        engine::Node* shot = instance(sp_bullet_atk6, bullet_layer, pos, aim);
-        if (!shot) break;
-        setup_hero_bullet(*shot, atk);
-        push_along(*shot, {0, 1}, aim, DRONE_SHOT_FORCE);
-    }
+    if (skill_emitters) skill_emitters->addBullet_skill_atk6_jg(t_data, pos);
 }
 
 void UI_Game::addBullet_skill_atk8(SkillAll& skill_data) {
-    const auto& v = skill_data.skill_value;
-    if (!skill_cooldown_done(skill_data, v[1], scene().time().fixed_delta)) return;
-    if (sp_role) sp_role->makeWuDi(v[0]);  // the shield's own duration is not sped up
+    if (!skill_emitters) return;
+    if (skill_emitters->addBullet_skill_atk8(skill_data) && sp_role) sp_role->makeWuDi(skill_data.skill_value[0]);
 }
 
 void UI_Game::addBullet_skill_atk8_break(const SkillAll& skill_data) {
-    if (skill_data.skill_value[2] != 1 || !sp_role) return;
-    const engine::Vec3 at = sp_role->node().position() + engine::Vec3{0, 0.4f, 0};
-    for (int i = 0; i < 8; ++i) {
-        const float angle = 45.0f * static_cast<float>(i);
-        engine::Node* n = instance(sp_bullet_atk8, bullet_layer, at, angle);
-        if (!n) break;
-        setup_hero_bullet(*n, AppGame::base_atk_add);
-        push_along(*n, {1, 0}, angle, SHIELD_BURST_FORCE);
-    }
+    if (skill_emitters && sp_role) skill_emitters->addBullet_skill_atk8_break(skill_data, sp_role->node().position());
 }

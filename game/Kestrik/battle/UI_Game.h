@@ -8,11 +8,15 @@
 // battle into a result one second later. Everything that lives in a battle is a child of one of
 // the layers and carries a tag, by which `cleanGame` removes it.
 //
-// Builder wires: main_camera, game_bg, the four layers, every template, sp_role, the four walls,
-// the three spawn markers, the head-up widgets with their root hud_root (shown and hidden with
-// the battle), ui_levelup when the scene has the choice screen, and the map-background tiles
-// (ImgMap) under the battle node. A template that is missing is reported by `check_wiring` when the battle is built,
-// never in the middle of a battle.
+// The wave table's rules are WaveSpawner's and the skill emitters a component of their own
+// (SkillEmitters); the controller keeps the battle's state under the names its parts read, makes
+// the births and forwards the emitter operations. To the hero it is a HeroBattle.
+//
+// Builder wires: main_camera, game_bg, the four layers, every template, sp_role, skill_emitters,
+// the four walls, the three spawn markers, the head-up widgets with their root hud_root (shown
+// and hidden with the battle), ui_levelup when the scene has the choice screen, and the
+// map-background tiles (ImgMap) under the battle node. A template that is missing is reported by
+// `check_wiring` when the battle is built, never in the middle of a battle.
 #include <array>
 #include <string>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "Common/SingletonComponent.h"
 #include "Kestrik/data/BattleData.h"
 #include "Kestrik/data/EnemyData.h"
+#include "Kestrik/hero/HeroBattle.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
@@ -32,11 +37,12 @@ class Text;
 
 class SpRole;
 class EnemyGame;
+class SkillEmitters;
 class UI_LevelUp;
 class CsvTable;
 struct SkillAll;
 
-class UI_Game : public SingletonComponent<UI_Game> {
+class UI_Game : public SingletonComponent<UI_Game>, public HeroBattle {
 public:
     enum WinType : int { None = 0, Win = 1, Lose = 2, Count = 3 };
 
@@ -52,8 +58,8 @@ public:
     engine::Template efx_dan_bomb;
     engine::Template efx_dead;
     SpRole* sp_role = nullptr;
-    engine::Template sp_bullet_atk0, sp_bullet_atk1, sp_bullet_atk6, sp_bullet_atk8;
-    engine::Template efx_atk2, efx_atk5, sp_atk6;
+    /// The skill emitters, with the skills' templates (sp_bullet_atk0 ... sp_atk6).
+    SkillEmitters* skill_emitters = nullptr;
     engine::Template enemy_toward;
     engine::Template enemy_bullet3, enemy_bullet5, enemy_bullet12;
     engine::Template sp_item;
@@ -73,8 +79,8 @@ public:
     engine::Node* img_boss_hp = nullptr;
     engine::Image* game_boss_hp = nullptr;
     engine::Node* img_big_bo = nullptr;
-    /// The level-up choice screen. In a scene without one a level-up is only logged and the
-    /// battle goes on (see showLevelUp).
+    /// The level-up choice screen. In a scene without one a level-up is only counted and logged
+    /// and the battle goes on (see showLevelUp).
     UI_LevelUp* ui_levelup = nullptr;
     /// The head-up display's root; shown and hidden with the battle node.
     engine::Node* hud_root = nullptr;
@@ -110,12 +116,19 @@ public:
     /// Destroys the live objects of the battle, by tag per layer.
     void cleanGame();
     /// Coins collected and hit points left.
-    void dealUI();
+    void dealUI() override;
     /// Whole seconds as "mm:ss" (600 gives 10:00).
     static std::string TimeToString(float time);
     void btnPause();
     void gameRelive(bool is_success);
-    void roleRelive();
+    void roleRelive() override;
+
+    // ---- What the hero asks of the battle (HeroBattle) ------------------------------------------
+    bool battleDecided() const override { return game_is_win != None; }
+    /// Lose, with the delay from 0, unless the battle has an outcome already.
+    void roleDead() override;
+    /// The role_hit effect on the hero's node.
+    void addRoleHit(engine::Node& role) override;
 
     // ---- Wave spawner ---------------------------------------------------------------------------
     void dealBattleData();
@@ -151,32 +164,20 @@ public:
     void addSpsHand(engine::Vec3 pos, int t_atk);
     void addDanBomb(engine::Vec3 pos, int t_atk, float t_scale);
 
-    // ---- Skill emitters -------------------------------------------------------------------------
-    // The hero's skills turned into projectiles and effects. Cooldowns live in the owned record
-    // (start_time, divided by base_atk_speed where the skill says so), laser hit groups in its
-    // flash_index; the emitters keep nothing of their own. Positions are world positions.
-    static constexpr float DART_FORCE = 400, LASER_FORCE = 800, SPLINTER_FORCE = 1000;
-    static constexpr float DRONE_SHOT_FORCE = 1200, SHIELD_BURST_FORCE = 1000;
-    static constexpr float STRIKE_RANGE = 8, DRONE_RANGE = 4, SHELL_SPREAD = 4;
-    /// Darts from the hero the way it faces: 2, 3 and 8 darts fan out, other counts fly ahead.
+    // ---- Skill emitters (forwarded to SkillEmitters, which documents them) ----------------------
+    // The hero calls the emitters itself; these serve the laser bolts, the drone and the battle's
+    // own callers. The strike and the shield make the hero answer as the hero would.
     void addBullet_skill_atk0(SkillAll& skill_data, engine::Vec3 pos, int t_atk, bool is_left);
-    /// Laser bolts ahead, behind, then up and down; each bolt gets its own hit group.
     void addBullet_skill_atk1(SkillAll& skill_data, engine::Vec3 pos, int t_atk, bool is_left);
-    /// Splinters of a bolt that hit, in a fan of +-45 degrees about the bolt's angle, sharing its
-    /// hit group. No cooldown, no sound.
     void addBullet_skill_atk1_tan(const SkillAll& skill_data, engine::Vec3 pos, float t_angle, int t_atk,
                                   bool is_left, int t_index, int tan_count);
-    /// Shells falling at random spots within 4 units of the hero on each axis.
     void addBullet_skill_atk2(SkillAll& skill_data, engine::Vec3 pos, int t_atk);
-    /// Strikes on random attackable enemies within 8 units of the hero.
+    /// Strikes around the hero; the hero's strike aura plays when one landed.
     void addBullet_skill_atk5(SkillAll& skill_data);
-    /// Launches the drone (once per battle, by the hero).
     void addBullet_skill_atk6(const SkillAll& t_data, engine::Vec3 pos);
-    /// A drone volley at the nearest enemies within 4 units of `pos`.
     void addBullet_skill_atk6_jg(const SkillAll& t_data, engine::Vec3 pos);
-    /// Counts the shield's cooldown while it is down and raises it.
+    /// Counts the shield's cooldown and raises the hero's shield when it runs out.
     void addBullet_skill_atk8(SkillAll& skill_data);
-    /// The shield has dropped: eight bullets in a ring when the skill bursts (value 2 is 1).
     void addBullet_skill_atk8_break(const SkillAll& skill_data);
 
     // ---- Wiring ---------------------------------------------------------------------------------

@@ -130,6 +130,26 @@ std::string AppGame::keepWeaponTextAside(const std::string& text) {
 
 void AppGame::saveWeaponData() { Prefs::set_string(weapon_key, weaponManager.to_json_text()); }
 
+// ---- Process-wide battle values ------------------------------------------------------------
+
+void AppGame::resetBonusValues() {
+    base_atk_speed = 1;
+    base_money_add = 1;
+    base_move_add = 1;
+    base_exp_add = 1;
+    base_wide_add = 1;
+    base_drop_add = 1;
+    base_atk_add = value_atk;
+    base_hp_add = value_hp;
+    base_def_add = value_def;
+}
+
+void AppGame::resetBattleValues() {
+    resetBonusValues();
+    game_del_hp = 0;
+    game_get_money = 0;
+}
+
 // ---- Start-up ------------------------------------------------------------------------------
 
 void AppGame::awake() {
@@ -190,6 +210,15 @@ void AppGame::resultGame(Result_type index) {
         if (game_fight_index == 1 && getMapOpen(2) == 0) setMapOpen(2, 1);
     }
     if (ui_end) ui_end->show();
+}
+
+void AppGame::exitGame() {
+    if (ui_game) {
+        ui_game->cleanGame();
+        ui_game->hide();
+    }
+    // The map select opens over the home screen once it exists.
+    if (ui_main) ui_main->show();
 }
 
 bool AppGame::checkMoney(int num) {

@@ -92,6 +92,13 @@ public:
     static inline int game_get_money = 0;
     static inline Result_type game_result = Win;
     static inline int game_fight_index = 0;
+    /// Every bonus factor back to 1 and attack, hit points and defence to the stored stats: what
+    /// the hero's skills apply on top of, at battle start and at every level-up.
+    static void resetBonusValues();
+    /// The battle values a battle starts from: the bonuses (resetBonusValues), no damage taken and
+    /// no coins collected. The hero's start calls it; the map, the result and the language are the
+    /// screen flow's and the command line's and stay as they are.
+    static void resetBattleValues();
 
     // ---- Stored progress ----------------------------------------------------------------------
     static constexpr const StoredInt& has_agree = SharedFlags::has_agree;
@@ -147,6 +154,9 @@ public:
     void startGame(int index);
     /// End-of-battle bookkeeping (map unlocks after a win), then the end screen.
     void resultGame(Result_type index);
+    /// Leaves the battle with no result (the pause box's exit): clears and hides it and opens the
+    /// home screen. Nothing is paid or recorded.
+    void exitGame();
     /// Takes `num` coins from the purse if it holds that many; false (and nothing changed) if not.
     static bool checkMoney(int num);
     static void AddMoney(int num, const std::function<void()>& action = {});

@@ -15,22 +15,9 @@
 
 namespace {
 
-// Direction of a step: v / |v|, or zero when v is too short to have one.
-engine::Vec2 unit(engine::Vec2 v) {
-    float len = v.length();
-    if (len > 1e-5f) return v / len;
-    return {};
-}
-
-// The angle between the up axis (0, 1) and v, in degrees (0 for a vector too short to measure).
-float angleFromUp(engine::Vec2 v) {
-    double len = std::sqrt(double(v.x) * v.x + double(v.y) * v.y);
-    if (len < 1e-15) return 0;
-    double c = double(v.y) / len;
-    if (c > 1) c = 1;
-    if (c < -1) c = -1;
-    return static_cast<float>(std::acos(c) * 180.0 / 3.14159265358979323846);
-}
+// A step towards a point closer than this has no direction and the enemy stays put. Looser than
+// Vec2::normalized's default bound: the enemies' walk and dash have always stopped at 1e-5.
+constexpr float kMinStepLength = 1e-5f;
 
 }  // namespace
 
@@ -205,7 +192,7 @@ void EnemyGame::fixed_update() {
             if (engine::Node* arrow = en_toawrd.get()) {
                 arrow->set_active(true);
                 arrow->set_position(P);
-                float a = angleFromUp(v);
+                const float a = static_cast<float>(engine::angle_from_up(v.x, v.y));
                 arrow->set_rotation(right ? -a : a);
             }
             move = false;
@@ -256,7 +243,7 @@ void EnemyGame::fixed_update() {
         if (move) {
             makeEfxAct(1);
             float speed = is_area ? move_speed * 0.5f : move_speed;
-            engine::Vec2 step = unit(v) * (speed * dt);
+            engine::Vec2 step = v.normalized(kMinStepLength) * (speed * dt);
             node().set_position(engine::Vec3{P.x + step.x, P.y + step.y, P.z});
             turnLeft(right);
         }
@@ -290,7 +277,7 @@ void EnemyGame::fixed_update() {
                 makeEfxAct(0);
                 if (auto* c = root_collider()) c->set_enabled(true);
             }
-            engine::Vec2 step = unit(chongjiDir.xy()) * (10.0f * dt);
+            engine::Vec2 step = chongjiDir.xy().normalized(kMinStepLength) * (10.0f * dt);
             engine::Vec3 now = node().position();
             node().set_position(engine::Vec3{now.x + step.x, now.y + step.y, now.z});
         }

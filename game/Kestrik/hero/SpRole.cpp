@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "Kestrik/core/AppGame.h"
 #include "Kestrik/battle/BulletGame.h"
-#include "Kestrik/battle/Efx.h"
-#include "Kestrik/battle/UI_Game.h"
+#include "Kestrik/core/AppGame.h"
+#include "Kestrik/hero/HeroBattle.h"
 #include "Kestrik/skills/SkillAll.h"
+#include "Kestrik/skills/SkillEmitters.h"
 #include "Kestrik/skills/SkillManager.h"
 #include "engine/Audio.h"
 #include "engine/Armature.h"
@@ -24,8 +24,7 @@ void set_shown(engine::Node* n, bool on) {
 // ---- Per fixed step -------------------------------------------------------------------------------
 
 void SpRole::fixed_update() {
-    UI_Game* game = UI_Game::Instance();
-    if (game && game->game_is_win != UI_Game::None) {
+    if (battle && battle->battleDecided()) {
         // The battle is decided: the hero stands still and idles until it is revived or cleared.
         makeEfxAct(ACT_IDLE);
         return;
@@ -87,25 +86,18 @@ void SpRole::beAttack(int t_atk, int type) {
         is_poision = true;
         counter_poision = 0;
     }
-    UI_Game* game = UI_Game::Instance();
-    if (game && game->role_hit) {
-        engine::Node& hit = scene().instantiate(game->role_hit, node(), {0, 0.3f, 0});
-        if (Efx* efx = hit.get_component<Efx>()) efx->init();
-    }
+    if (battle) battle->addRoleHit(node());
     const int damage = std::max(1, t_atk - AppGame::base_def_add);
     AppGame::game_del_hp = std::min(AppGame::game_del_hp + damage, AppGame::base_hp_add);
-    if (game) game->dealUI();
-    // Many hits can land in one step; only the first that empties the health decides the battle.
-    if (AppGame::game_del_hp == AppGame::base_hp_add && game && game->game_is_win == UI_Game::None) {
-        game->game_is_win = UI_Game::Lose;
-        game->counter_win = 0;
-    }
+    if (battle) battle->dealUI();
+    // Many hits can land in one step; the battle takes only the first that empties the health.
+    if (AppGame::game_del_hp == AppGame::base_hp_add && battle) battle->roleDead();
 }
 
 void SpRole::makeRelive() {
     can_relive += 1;
     counter_relive = RELIVE_IMMUNE_TIME;
-    if (UI_Game* game = UI_Game::Instance()) game->roleRelive();
+    if (battle) battle->roleRelive();
 }
 
 void SpRole::makeJiaxue() {
@@ -116,6 +108,12 @@ void SpRole::makeJiaxue() {
         if (name == "jiaxue") efx->node().set_active(false);
     });
     efx->play("jiaxue", 1);
+}
+
+void SpRole::heal() {
+    AppGame::game_del_hp = 0;
+    if (battle) battle->dealUI();
+    makeJiaxue();
 }
 
 void SpRole::makeWuDi(float time) {
@@ -173,20 +171,14 @@ void SpRole::init() {
     if (efx_buff5) efx_buff5->node().set_active(false);
     init_skill_atk6 = false;
 
-    initGameSkill();
+    // The damage taken, the coins collected and every bonus start over; the skills apply on top.
+    AppGame::resetBattleValues();
+    applyBaseSkills();
+    applyAtkSkillNodes();
 }
 
 void SpRole::initGameSkill() {
-    AppGame::base_atk_speed = 1;
-    AppGame::base_money_add = 1;
-    AppGame::base_move_add = 1;
-    AppGame::base_exp_add = 1;
-    AppGame::base_wide_add = 1;
-    AppGame::base_drop_add = 1;
-    AppGame::base_atk_add = AppGame::value_atk;
-    AppGame::base_hp_add = AppGame::value_hp;
-    AppGame::base_def_add = AppGame::value_def;
-
+    AppGame::resetBonusValues();
     applyBaseSkills();
     applyAtkSkillNodes();
 }
@@ -256,15 +248,15 @@ void SpRole::dealSkillAtk3() {
 }
 
 void SpRole::dealSkillEmitters() {
-    UI_Game* game = UI_Game::Instance();
-    if (!game) return;
+    if (!skill_emitters) return;
+    SkillEmitters& emit = *skill_emitters;
     const engine::Vec3 pos = node().position();
     const int atk = AppGame::base_atk_add;
     const bool left = facing_left();
-    if (SkillAll* s = owned_skill(0)) game->addBullet_skill_atk0(*s, pos, atk, left);
-    if (SkillAll* s = owned_skill(1)) game->addBullet_skill_atk1(*s, pos, atk, left);
-    if (SkillAll* s = owned_skill(2)) game->addBullet_skill_atk2(*s, pos, atk);
-    if (SkillAll* s = owned_skill(5)) game->addBullet_skill_atk5(*s);
+    if (SkillAll* s = owned_skill(0)) emit.addBullet_skill_atk0(*s, pos, atk, left);
+    if (SkillAll* s = owned_skill(1)) emit.addBullet_skill_atk1(*s, pos, atk, left);
+    if (SkillAll* s = owned_skill(2)) emit.addBullet_skill_atk2(*s, pos, atk);
+    if (SkillAll* s = owned_skill(5); s && emit.addBullet_skill_atk5(*s, pos)) makeEfxBuff5();
     if (SkillAll* s = owned_skill(8)) {
         if (wudi_state == 1) {
             counter_wudi += scene().time().fixed_delta;
@@ -273,11 +265,11 @@ void SpRole::dealSkillEmitters() {
                 wudi_state = 0;
                 wudi_time = 0;
                 set_shown(img_wudi, false);
-                game->addBullet_skill_atk8_break(*s);
+                emit.addBullet_skill_atk8_break(*s, node().position());
             }
-        } else {
-            // Counts the cooldown only while the shield is down, and raises it through makeWuDi.
-            game->addBullet_skill_atk8(*s);
+        } else if (emit.addBullet_skill_atk8(*s)) {
+            // The cooldown counts only while the shield is down; the shield's own time is not sped up.
+            makeWuDi(s->skill_value[0]);
         }
     }
 }
@@ -298,7 +290,7 @@ void SpRole::applyBaseSkills() {
             case 107:
                 AppGame::base_hp_add = AppGame::value_hp + whole(v);
                 // The raised maximum shows at once.
-                if (UI_Game* game = UI_Game::Instance()) game->dealUI();
+                if (battle) battle->dealUI();
                 break;
             case 108: AppGame::base_def_add = AppGame::value_def + whole(v); break;
             default: break;
@@ -318,7 +310,7 @@ void SpRole::applyAtkSkillNodes() {
     }
     if (const SkillAll* s = owned_skill(6); s && !init_skill_atk6) {
         // One drone per battle: an upgrade changes what it does, not how many there are.
-        if (UI_Game* game = UI_Game::Instance()) game->addBullet_skill_atk6(*s, node().position());
+        if (skill_emitters) skill_emitters->addBullet_skill_atk6(*s, node().position());
         init_skill_atk6 = true;
     }
     if (const SkillAll* s = owned_skill(4)) {

@@ -10,7 +10,9 @@
 // Builder wires (HeroTemplate): sp_efx (the body's armature, "game_dj"/"game_xz"; its flip is the
 // facing, flipped = facing left), jiaxue_efx ("jiaxue"), img_wudi, and the skill holders
 // fire_layer, efx_buff5 ("dj"/"gj"), atk4_layer, atk7_layer, sp_area, sp_fire, sp_bullet_atk4.
-// The battle screen wires joysk, the on-screen stick in the head-up display.
+// The battle screen wires joysk, the on-screen stick in the head-up display, battle (the battle
+// controller, as far as the hero needs it) and skill_emitters. Without a battle the hero walks and
+// takes hits, and nothing else hears of them.
 #include <vector>
 
 #include "engine/Node.h"
@@ -19,6 +21,9 @@ namespace engine {
 class Armature;
 class Joystick;
 }  // namespace engine
+
+class HeroBattle;
+class SkillEmitters;
 
 class SpRole : public engine::Component {
 public:
@@ -32,6 +37,8 @@ public:
     static constexpr float POISON_TIME = 1.0f;
 
     // ---- Fields, in the editor's order ----------------------------------------------------------
+    HeroBattle* battle = nullptr;
+    SkillEmitters* skill_emitters = nullptr;
     engine::Joystick* joysk = nullptr;
     engine::Armature* sp_efx = nullptr;
     engine::Armature* jiaxue_efx = nullptr;
@@ -80,9 +87,11 @@ public:
     // ---- Operations -------------------------------------------------------------------------------
     void fixed_update() override;
 
-    /// Battle start: back to the origin with every state cleared, then initGameSkill.
+    /// Battle start: back to the origin with every state cleared, the battle values reset
+    /// (AppGame::resetBattleValues), then the owned skills on top as initGameSkill applies them.
     void init();
-    /// Bonus values back to their defaults from the stored stats, then the owned skills on top.
+    /// Bonus values back to their defaults from the stored stats (AppGame::resetBonusValues),
+    /// then the owned skills on top.
     void initGameSkill();
     /// One hit of `t_atk` raw damage; `type` 1 poisons, 0 is any other hit.
     void beAttack(int t_atk, int type);
@@ -90,6 +99,8 @@ public:
     void makeRelive();
     /// Plays the heal effect once and hides it when it ends.
     void makeJiaxue();
+    /// Full health: the damage taken back to 0, the display redrawn, the heal effect played.
+    void heal();
     /// Raises the shield for `time` seconds.
     void makeWuDi(float time);
     /// Plays the strike aura's attack once, then its idle again.

@@ -1,7 +1,7 @@
 #include "Kestrik/screens/BtnSkillSelect.h"
 
 #include "Kestrik/core/AppGame.h"
-#include "Kestrik/battle/UI_Game.h"
+#include "Kestrik/hero/SpRole.h"
 #include "Kestrik/screens/ImgGameSkill.h"
 #include "Kestrik/data/ResManager.h"
 #include "Kestrik/skills/SkillManager.h"
@@ -39,10 +39,10 @@ void BtnSkillSelect::btnPress() {
     // must not grant twice.
     if (screen && !screen->is_open()) return;
     if (skill_data.sk_index == SkillManager::BASE_SKILL_HEAL) {
-        if (UI_Game* game = UI_Game::Instance()) {
-            game->addJiaxueNum();
+        if (screen && screen->sp_role) {
+            screen->sp_role->heal();
         } else {
-            AppGame::game_del_hp = 0;  // no battle screen (a bare test scene): the heal itself still holds
+            AppGame::game_del_hp = 0;  // no hero (a bare test scene): the heal itself still holds
         }
     } else if (SkillManager* skills = SkillManager::Instance()) {
         skills->addGameSkillList(skill_data);

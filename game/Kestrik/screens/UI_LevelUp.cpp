@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "Kestrik/core/AppGame.h"
-#include "Kestrik/battle/UI_Game.h"
+#include "Kestrik/hero/SpRole.h"
 #include "Kestrik/screens/BtnSkillSelect.h"
 #include "Kestrik/screens/ImgGameSkill.h"
 #include "Kestrik/skills/SkillManager.h"
-#include "Kestrik/hero/SpRole.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Ui.h"
@@ -66,16 +65,11 @@ void UI_LevelUp::dealUI() {
 void UI_LevelUp::closeUI() {
     scene().set_time_scale(1);
     node().set_active(false);
-    if (UI_Game* game = UI_Game::Instance(); game && game->sp_role) game->sp_role->initGameSkill();
+    if (sp_role) sp_role->initGameSkill();
 }
 
 bool UI_LevelUp::is_open() const {
     return node().active_self();
-}
-
-engine::Routine UI_LevelUp::openWhenFree() {
-    while (is_open()) co_await engine::wait_end_of_frame();
-    show();
 }
 
 int UI_LevelUp::shown_choice_count() const {

@@ -4,19 +4,20 @@
 // grants the skill (or heals fully), closes the panel, resumes the battle and has the hero apply
 // its skills again.
 //
-// Level-ups that come while the panel is open wait for it: the battle controller starts
-// openWhenFree() for every level gained, and each waits on real frames (the game clock stands
+// Level-ups that come while the panel is open wait for it: the battle controller starts its
+// showLevelUp routine for every level gained, and each waits on real frames (the game clock stands
 // still meanwhile) until the panel is closed, then opens it once more.
 //
 // Builder wires (content/scene/LevelUpScreen): btn_skill_select (three choices), unitClone (the
 // template of an owned-skill icon, with an ImgGameSkill), skill_content (the strip's content
 // node), skill_scroll (its ScrollView, optional), unit_origin and unit_spacing (where icon i
-// sits in skill_content: origin + i * spacing along x), as_show (level-up sound, optional).
+// sits in skill_content: origin + i * spacing along x), as_show (level-up sound, optional). The
+// game scene wires sp_role, the hero that takes the choices (none in a scene without a battle).
 #include <array>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/Node.h"
-#include "engine/Routine.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -26,6 +27,7 @@ class SoundSource;
 
 class BtnSkillSelect;
 class ImgGameSkill;
+class SpRole;
 
 class UI_LevelUp : public engine::Component {
 public:
@@ -38,6 +40,7 @@ public:
     engine::Vec2 unit_origin{0, 0};
     float unit_spacing = 160;
     engine::SoundSource* as_show = nullptr;
+    SpRole* sp_role = nullptr;
 
     /// Opens the panel: pauses the battle, builds the offers and the owned-skill strip.
     void show();
@@ -50,9 +53,6 @@ public:
 
     /// The panel is shown (a pending level-up must wait).
     bool is_open() const;
-    /// Waits on real frames while the panel is open, then opens it. Started by the battle
-    /// controller (which owns the routine) once per level gained.
-    engine::Routine openWhenFree();
 
     /// Choice buttons shown now.
     int shown_choice_count() const;

@@ -33,14 +33,14 @@ using engine::Vec3;
 
 namespace {
 
-class HeroTest : public ::testing::Test {
+class HeroTest : public KestrikTest {
 protected:
     static constexpr float dt = 0.02f;  // one fixed step per frame
 
     void SetUp() override {
+        KestrikTest::SetUp();
         data_.emplace("hero");
         engine::shared_random().seed(777);
-        AppGame::game_del_hp = 0;
 
         scene_ = std::make_unique<engine::Scene>();
         engine::Node& battle = scene_->root().add_child("battle");
@@ -54,6 +54,7 @@ protected:
 
         role = &content::build_hero(*scene_, sp_layer);
         game->sp_role = role;
+        role->battle = game;
         stick = &scene_->root().add_child("stick").add_component<engine::Joystick>();
         role->joysk = stick;
         scene_->flush_awakes();

@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "Kestrik/battle/UI_Game.h"
 #include "Kestrik/screens/BtnSkillSelect.h"
 #include "Kestrik/screens/ImgGameSkill.h"
 #include "SkillFixture.h"
 
 namespace {
-
-/// Stands in for the battle controller: owns the waiting level-up routines.
-class LevelUpOwner : public engine::Component {};
 
 int stars_shown(const std::vector<engine::Node*>& stars) {
     int n = 0;
@@ -200,12 +198,16 @@ TEST_F(LevelUpTest, EnglishPanelShowsEnglishTexts) {
 TEST_F(LevelUpTest, TwoLevelUpsOpenThePanelTwiceOneAfterTheOther) {
     build();
     own(0, 0);
-    auto& owner = scene->root().add_child("battle").add_component<LevelUpOwner>();
+    // The battle controller owns the waiting routines; its loop is off, nothing else of a battle
+    // is in this scene.
+    auto& owner = scene->root().add_child("battle").add_component<UI_Game>();
+    owner.ui_levelup = levelup;
     scene->flush_awakes();
+    owner.set_enabled(false);
 
     // Two level gains in one step: the first opens at once, the second waits.
-    owner.start_routine(levelup->openWhenFree());
-    owner.start_routine(levelup->openWhenFree());
+    owner.start_routine(owner.showLevelUp());
+    owner.start_routine(owner.showLevelUp());
     EXPECT_TRUE(levelup->is_open());
     EXPECT_EQ(owner.routine_count(), 1u);
     scene->run_frames(30, dt);

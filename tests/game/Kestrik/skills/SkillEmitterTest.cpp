@@ -16,6 +16,7 @@
 #include "Kestrik/battle/EfxDanBomb.h"
 #include "Kestrik/battle/BulletWide.h"
 #include "Kestrik/skills/EfxAtk2.h"
+#include "Kestrik/skills/SkillEmitters.h"
 #include "Kestrik/skills/SkillManager.h"
 #include "Kestrik/skills/SpAtk6.h"
 #include "Kestrik/skills/SpBulletAtk1.h"
@@ -80,11 +81,13 @@ protected:
 };
 
 TEST_F(SkillBattleTest, TheBattleScreenWiresEverySkillTemplate) {
+    ASSERT_NE(game->skill_emitters, nullptr);
+    const SkillEmitters& e = *game->skill_emitters;
     const std::pair<const char*, const engine::Template*> fields[] = {
-        {"sp_bullet_atk0", &game->sp_bullet_atk0}, {"sp_bullet_atk1", &game->sp_bullet_atk1},
-        {"sp_bullet_atk6", &game->sp_bullet_atk6}, {"sp_bullet_atk8", &game->sp_bullet_atk8},
-        {"efx_atk2", &game->efx_atk2},             {"efx_atk5", &game->efx_atk5},
-        {"sp_atk6", &game->sp_atk6},
+        {"sp_bullet_atk0", &e.sp_bullet_atk0}, {"sp_bullet_atk1", &e.sp_bullet_atk1},
+        {"sp_bullet_atk6", &e.sp_bullet_atk6}, {"sp_bullet_atk8", &e.sp_bullet_atk8},
+        {"efx_atk2", &e.efx_atk2},             {"efx_atk5", &e.efx_atk5},
+        {"sp_atk6", &e.sp_atk6},
     };
     for (const auto& [name, field] : fields) {
         ASSERT_TRUE(*field) << name;
