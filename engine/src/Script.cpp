@@ -68,8 +68,10 @@ ScriptRunner ScriptRunner::parse(const std::string& text, std::string source) {
         if (cmd == "repeat") {
             std::string w;
             int times = 0;
-            if (!(ls >> w) || std::from_chars(w.data(), w.data() + w.size(), times).ec != std::errc() || times < 1 ||
-                times > 100000)
+            // The whole word: from_chars alone reads "3x" as 3.
+            const auto count = (ls >> w) ? std::from_chars(w.data(), w.data() + w.size(), times)
+                                         : std::from_chars_result{w.data(), std::errc::invalid_argument};
+            if (count.ec != std::errc() || count.ptr != w.data() + w.size() || times < 1 || times > 100000)
                 bad("repeat needs a count from 1 to 100000");
             blocks.push_back({r.commands_.size(), times, no});
             continue;

@@ -154,6 +154,8 @@ TEST(ScriptRepeat, BlocksUnrollAndNestAndErrorsNameTheirLine) {
         {"repeat 2\nwait 1\n", "script:1: repeat without end"},
         {"repeat 0\nend\n", "script:1: repeat needs a count"},
         {"repeat many\nend\n", "script:1: repeat needs a count"},
+        {"repeat 3x\nend\n", "script:1: repeat needs a count"},
+        {"wait 1\nrepeat 2e3\nend\n", "script:2: repeat needs a count"},
         // Unrolled, nested blocks multiply: the load refuses before it runs out of memory.
         {"wait 1\nrepeat 1000\n  repeat 1000\n    wait 0\n  end\nend\n",
          "script:2: repeat makes the script longer than 200000 commands"},
