@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "Brandor/App.h"
+#include "Brandor/Manager/CsvManager.h"
 #include "Common/Prefs.h"
 #include "Kestrik/core/AppGame.h"
 #include "Kestrik/data/CsvManager.h"
@@ -15,6 +16,7 @@
 #include "engine/Settings.h"
 #include "engine/Ui.h"
 #include "scene/BattleScreen.h"
+#include "scene/BrandorScreens.h"
 #include "scene/HookScreens.h"
 #include "scene/LevelUpScreen.h"
 #include "scene/ResTables.h"
@@ -56,8 +58,9 @@ void build_game(Scene& scene, const GameSetup& setup) {
 
     Node& forge_root = scene.root().add_child("Brandor");
     auto& forge = forge_root.add_component<Brandor::App>();
-    // Attack, hit points and defence of the starter set, the hero a fresh install fights with.
-    forge.starter_totals = {40, 400, 10};
+    auto& forge_csv = forge_root.add_component<Brandor::CsvManager>();
+    forge_csv.load_assets(setup.content_dir / "tables" / "brandor");
+    build_brandor_res_manager(forge_root, setup.english);
 
     Node& sounds = scene.root().add_child("sounds");
     app.as_bg = &sound(sounds, "bgm", true, 0.55f);
@@ -66,6 +69,7 @@ void build_game(Scene& scene, const GameSetup& setup) {
     app.as_get_money = &sound(sounds, "coin", false, 0.6f);
     app.as_dead = &sound(sounds, "death", false, 0.5f);
     forge.as_equip = &sound(sounds, "equip");
+    SoundSource& anvil = sound(sounds, "anvil", false, 0.8f);
 
     // Screens, bottom to top: the battle and its head-up display, the hub and home, the start
     // screens, the boxes over the battle, the level-up choice, then the fade over everything.
@@ -75,6 +79,7 @@ void build_game(Scene& scene, const GameSetup& setup) {
     UI_Game& game = build_battle_screen(scene, world, canvas);
     app.ui_game = &game;
     build_hook_screens(canvas, app, forge);
+    build_brandor_screens(scene, canvas, forge, app, &anvil, setup.english);
     build_start_screens(canvas, app);
     build_battle_boxes(canvas, app);
     game.ui_levelup = &build_levelup_screen(scene, canvas);
@@ -83,10 +88,13 @@ void build_game(Scene& scene, const GameSetup& setup) {
 
     scene.flush_awakes();
     csv.check_assets();
+    forge_csv.check_assets();
 
     if (setup.battle >= 0) {
         // A quick battle brings a weapon even on a fresh install: the one asked for, else darts.
         skills.quick_battle_weapon = setup.weapon >= 0 ? setup.weapon : 0;
+        // ... and a starter set while the forge has nothing worn: attack, hit points, defence.
+        app.quick_battle_stats = AppGame::HeroStats{40, 400, 10};
         start_battle_now(scene, setup.battle);
     }
 }

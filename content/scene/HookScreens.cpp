@@ -39,25 +39,6 @@ Node& dimmed_box(Node& canvas, const std::string& name, const std::string& title
 }  // namespace
 
 void build_hook_screens(Node& canvas, AppGame& app, Brandor::App& forge) {
-    // Forge hub: the forge itself comes later; from here the player goes to battle.
-    Node& hub = ui_screen(canvas, "forge_main");
-    auto& bg = ui_image(hub, "bg", "cover/logo_bg", {0, 0}, {1080, 1920});
-    bg.raycast_target = true;
-    ui_image(hub, "plate", "cover/title_plate", {0, 560}, {900, 300});
-    outlined(ui_text(hub, "title", AppGame::language_english ? "The Forge" : "铁匠铺", {0, 590}, {820, 140}, 110,
-                     kGold));
-    outlined(ui_text(hub, "note", AppGame::language_english ? "The forge opens soon." : "锻造炉即将点火。",
-                     {0, 300}, {900, 80}, 48));
-    auto& go = ui_button(hub, "btn_battle", "ui/button_primary", "", {0, -420}, {600, 190});
-    outlined(ui_text(go.node(), "label", AppGame::language_english ? "To battle: Shelter" : "出战 · 避难所",
-                     {0, 6}, {580, 160}, 64));
-    auto& hub_comp = hub.add_component<Brandor::UI_Main>();
-    go.bind([&app, &hub_comp](int map) {
-        hub_comp.hide();
-        app.startGame(map);
-    }, 0);
-    forge.ui_main = &hub_comp;
-
     Node& home = ui_screen(canvas, "ui_main");
     auto& hbg = ui_image(home, "bg", "cover/logo_bg", {0, 0}, {1080, 1920});
     hbg.raycast_target = true;
@@ -65,7 +46,10 @@ void build_hook_screens(Node& canvas, AppGame& app, Brandor::App& forge) {
     auto& again = ui_button(home, "btn_battle", "ui/button_primary", "", {0, -300}, {600, 190});
     outlined(ui_text(again.node(), "label", AppGame::language_english ? "Fight again" : "再战一局", {0, 6},
                      {580, 160}, 64));
-    again.bind([&app](int map) { app.startGame(map); }, 0);
+    // Into battle the way the forge's bar goes, which refuses while the hero has no hit points.
+    again.bind([&forge](int) {
+        if (forge.ui_main) forge.ui_main->btnDown(4);
+    });
     auto& home_comp = home.add_component<UI_Main>();
     auto& back = ui_button(home, "btn_back", "ui/button_secondary", "", {0, -560}, {600, 170});
     outlined(ui_text(back.node(), "label", AppGame::language_english ? "Back to the forge" : "返回铁匠铺", {0, 6},

@@ -1,7 +1,7 @@
 #pragma once
-// Screens whose full form comes later: the forge hub, the home screen, the battle end, pause,
-// revive, toast and reward screens. Each is built with its component so that the flow between
-// screens runs; the hub offers the first map so that a battle can be played.
+// Screens whose full form comes later: the home screen, the battle end, pause, revive, toast and
+// reward screens. Each is built with its component so that the flow between screens runs; the
+// home screen goes back to the forge hub or into battle the way the hub's bar does.
 namespace engine {
 class Node;
 }

@@ -34,13 +34,23 @@ int forge_total(int index) {
     return static_cast<int>(app->getTotalValue(index));  // truncated toward zero
 }
 
+/// The hero's stat: the forge total of `index`, or the quick battle's starter set while the forge
+/// has nothing worn.
+int hero_stat(int index, int AppGame::HeroStats::*stat) {
+    const Brandor::App* forge = Brandor::App::Instance();
+    const AppGame* app = AppGame::Instance();
+    if (app && app->quick_battle_stats && (!forge || forge->equipManager.equip_list.empty()))
+        return (*app->quick_battle_stats).*stat;
+    return forge_total(index);
+}
+
 }  // namespace
 
 // ---- Stored progress ---------------------------------------------------------------------------
 
-int AppGame::read_value_hp() { return forge_total(1); }
-int AppGame::read_value_atk() { return forge_total(0); }
-int AppGame::read_value_def() { return forge_total(2); }
+int AppGame::read_value_hp() { return hero_stat(1, &HeroStats::hp); }
+int AppGame::read_value_atk() { return hero_stat(0, &HeroStats::atk); }
+int AppGame::read_value_def() { return hero_stat(2, &HeroStats::def); }
 
 int AppGame::getMapOpen(int index) {
     if (index == 0) return 2;  // the first map is always open and never stored
@@ -202,6 +212,8 @@ void AppGame::startGame(int index) {
     if (ui_main) ui_main->hide();
     if (ui_game) ui_game->show(index);
 }
+
+bool AppGame::canStartBattle() { return value_hp > 0; }
 
 void AppGame::resultGame(Result_type index) {
     game_result = index;

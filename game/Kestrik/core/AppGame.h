@@ -13,6 +13,7 @@
 // camera) and cConfiner (its map bounds); is_debug as authored. A CsvManager must be in the scene.
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,16 @@ public:
 
     /// The weapon inventory, loaded by init and written back whole after every change.
     WeaponManager weaponManager;
+
+    /// Attack, hit points and defence of a starter set.
+    struct HeroStats {
+        int atk = 0;
+        int hp = 0;
+        int def = 0;
+    };
+    /// The set the hero wears in a quick battle opened from the command line while nothing is
+    /// worn in the forge; unset (the real flow), the hero's stats are the forge's totals alone.
+    std::optional<HeroStats> quick_battle_stats;
 
     // ---- Process-wide battle values (not stored) ---------------------------------------------
     static inline bool language_english = false;
@@ -152,6 +163,9 @@ public:
     static void checkSignCounts();
     /// Hides the home screen and opens the battle on map `index`.
     void startGame(int index);
+    /// Whether a battle may open: the hero has hit points (value_hp above 0). The ways into
+    /// battle ask first and tell the player to forge and equip when it says no.
+    static bool canStartBattle();
     /// End-of-battle bookkeeping (map unlocks after a win), then the end screen.
     void resultGame(Result_type index);
     /// Leaves the battle with no result (the pause box's exit): clears and hides it and opens the

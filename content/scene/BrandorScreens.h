@@ -1,0 +1,38 @@
+#pragma once
+// The forge's screens: the hub (Brandor::UI_Main: six slots round the smith, totals, level and
+// experience, coins, hammers, the strike button and the bottom bar), the offer screen
+// (Brandor::UI_Get: the new item's card beside the worn one's), the detail panel
+// (Brandor::UI_Info) and a notice box that stands in for the forge screens still to come.
+//
+// Node paths under the canvas: forge_main (slot0..slot5, btn_datie, top/..., level/...,
+// values/..., bar/btn_home, bar/btn_luzi, bar/btn_battle, smith/efx_datie), ui_forge_get (card0,
+// card1, btn_equip, btn_change, btn_fenjie), ui_forge_info (card, btn_close) and
+// ui_forge_notice (title, text, btn_ok).
+namespace engine {
+class Node;
+class Scene;
+class SoundSource;
+}  // namespace engine
+class AppGame;
+namespace Brandor {
+class App;
+class ResManager;
+}  // namespace Brandor
+
+namespace content {
+
+/// Fills the slot labels (Chinese or English), the item pictures (two per type) and the
+/// quality frames of the forge's sprite tables.
+void fill_brandor_res_manager(Brandor::ResManager& res, bool english);
+/// A Brandor::ResManager on a new child of `parent`, filled.
+Brandor::ResManager& build_brandor_res_manager(engine::Node& parent, bool english);
+
+/// Builds the forge screens under `canvas`, hidden, and wires them into `forge`: its ui_main,
+/// ui_get and ui_info, and the hub's hooks into the survival game `app` (its home screen, its
+/// music, a battle on map 0 from the bar, which refuses with a message while the hero has no
+/// hit points). `anvil` is the strike sound, played at each blow while sound is on. Static texts
+/// are built in English when `english` is set.
+void build_brandor_screens(engine::Scene& scene, engine::Node& canvas, Brandor::App& forge, AppGame& app,
+                           engine::SoundSource* anvil, bool english);
+
+}  // namespace content
