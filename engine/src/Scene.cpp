@@ -313,12 +313,18 @@ void Scene::frame(float real_dt) {
     if (time_.time_scale > 0) {
         accumulator_ += time_.delta;
         int steps = 0;
-        // A small tolerance keeps n frames of exactly one step's length at n steps.
-        while (accumulator_ + 1e-6f >= time_.fixed_delta && steps < time_.max_steps_per_frame) {
+        // A small tolerance keeps n frames of exactly one step's length at n steps. The speed is
+        // read again before every step: a step that stops the game (a box opening) is the last.
+        while (time_.time_scale > 0 && accumulator_ + 1e-6f >= time_.fixed_delta &&
+               steps < time_.max_steps_per_frame) {
             run_fixed_step();
             accumulator_ -= time_.fixed_delta;
             ++steps;
         }
+        // The steps this frame still owed belong to the stopped game: they are dropped, not made
+        // up when it resumes. What is left below one step carries over as between any two frames.
+        if (time_.time_scale <= 0)
+            while (accumulator_ + 1e-6f >= time_.fixed_delta) accumulator_ -= time_.fixed_delta;
         if (accumulator_ < 0) accumulator_ = 0;
         if (steps == time_.max_steps_per_frame && accumulator_ > time_.fixed_delta) accumulator_ = 0;
     }

@@ -208,6 +208,42 @@ TEST_F(SceneFixture, FixedStepCountsMatchElapsedGameTime) {
     EXPECT_NEAR(s.n - before, 100, 1);
 }
 
+// A box that opens inside a fixed step (revive, end screen) stops the game there: the rest of a
+// slow frame's steps must not run under it, nor be made up once the game resumes.
+TEST_F(SceneFixture, AStepThatStopsTheGameIsTheLastOfItsFrame) {
+    struct Stopper : Component {
+        int steps = 0;
+        int stop_at = 1;  // the step, counted from 1, that sets the game speed to 0
+        void fixed_update() override {
+            if (++steps == stop_at) scene().set_time_scale(0);
+        }
+    };
+    const struct {
+        const char* name;
+        float frame;  // seconds; fixed steps are 0.02 s
+        int stop_at;
+    } cases[] = {
+        {"a frame of one step", 0.02f, 1},
+        {"a slow frame, stopped in its first step", 0.1f, 1},
+        {"a slow frame, stopped in its third step", 0.1f, 3},
+        {"a frame at the step limit, stopped in its second step", 0.16f, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        auto& stopper = s.root().add_child("stopper").add_component<Stopper>();
+        stopper.stop_at = c.stop_at;
+        s.frame(c.frame);
+        EXPECT_EQ(stopper.steps, c.stop_at);
+        EXPECT_EQ(s.time().fixed_step_count, static_cast<std::uint64_t>(c.stop_at));
+        s.run_frames(5, c.frame);
+        EXPECT_EQ(stopper.steps, c.stop_at) << "no steps while the game stands";
+        s.set_time_scale(1);
+        s.frame(0.02f);
+        EXPECT_EQ(stopper.steps, c.stop_at + 1) << "resumed, one step's frame runs one step: nothing is made up";
+    }
+}
+
 TEST_F(SceneFixture, RoutinesStopWithTheirComponentOrHiddenNode) {
     Node& a = scene.root().add_child("a");
     auto& ca = a.add_component<Counter>();

@@ -4,7 +4,8 @@
 // One frame, in order:
 //   1. pointer events and button presses (UI), keys to the joystick
 //   2. host callbacks queued with post_message, delivered to their named nodes
-//   3. fixed steps while game time allows: every fixed_update, then physics, then contact callbacks
+//   3. fixed steps while game time allows: every fixed_update, then physics, then contact callbacks;
+//      the game speed is read before each step, so a step that sets it to 0 is the frame's last
 //   4. every update, then routines (frame and game/real-time waits), then tweens
 //   5. render (the backend's callback)
 //   6. end-of-frame routines
