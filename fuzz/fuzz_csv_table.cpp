@@ -2,6 +2,7 @@
 // throws a TableError that points at a data line with too few fields. Cell readers either return
 // a value that is what the cell says or throw a TableError; nothing else escapes. Parsing holds
 // memory in proportion to the text, whatever its header says.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstddef>
@@ -21,18 +22,17 @@ namespace {
 constexpr std::size_t kBytesPerInputByte = 256;
 constexpr std::size_t kFixedBytes = 1 << 20;
 
-// An independent splitter, kept naive on purpose.
-std::vector<std::string> split_on(std::string_view text, std::string_view sep) {
-    std::vector<std::string> out(1);
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.substr(i, sep.size()) == sep) {
-            out.emplace_back();
-            i += sep.size();
-        } else {
-            out.back() += text[i++];
-        }
+// The harness's own splitter; its comparisons are left out of coverage so that they do not
+// steer the fuzzer.
+__attribute__((no_sanitize("coverage"))) std::vector<std::string_view> split_on(std::string_view text,
+                                                                               std::string_view sep) {
+    std::vector<std::string_view> out;
+    for (std::size_t start = 0;;) {
+        const std::size_t at = text.find(sep, start);
+        out.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) return out;
+        start = at + sep.size();
     }
-    return out;
 }
 
 bool is_decimal_integer(std::string_view s) {
@@ -71,7 +71,7 @@ void check_cell_readers(const CsvTable& t, std::size_t c, std::size_t r) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string> lines = split_on(text, "\r\n");
+    const std::vector<std::string_view> lines = split_on(text, "\r\n");
     const std::size_t header_fields = split_on(lines[0], ",").size();
 
     CsvTable t;
@@ -100,15 +100,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(t.columns() == header_fields);
     FUZZ_CHECK(t.rows() == (lines.size() > 2 ? lines.size() - 2 : 0));
     FUZZ_CHECK(t.header(0) == lines[0]);
-    FUZZ_CHECK(t.header(1) == (lines.size() > 1 ? lines[1] : std::string()));
+    FUZZ_CHECK(t.header(1) == (lines.size() > 1 ? lines[1] : std::string_view()));
     for (std::size_t c = 0; c < t.columns(); ++c) FUZZ_CHECK(t.column(c).size() == t.rows());
 
+    // The number readers throw on most fuzzed cells, and a throw is slow: read about 32 cells of
+    // each table, spread over it, a different set for each length.
+    const std::size_t stride = std::max<std::size_t>(1, t.rows() * t.columns() / 32);
+    std::size_t cell_no = size % stride;
     for (std::size_t r = 0; r < t.rows(); ++r) {
-        const std::vector<std::string> fields = split_on(lines[r + 2], ",");
+        const std::vector<std::string_view> fields = split_on(lines[r + 2], ",");
         FUZZ_CHECK(t.field_count(r) == fields.size() && fields.size() >= t.columns());
-        for (std::size_t c = 0; c < t.columns(); ++c) {
+        for (std::size_t c = 0; c < t.columns(); ++c, ++cell_no) {
             FUZZ_CHECK(t.get(c, r) == fields[c]);
-            check_cell_readers(t, c, r);
+            if (cell_no % stride == 0) check_cell_readers(t, c, r);
         }
     }
     // Cells that do not exist are reported, not read.

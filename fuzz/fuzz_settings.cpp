@@ -5,10 +5,13 @@
 //   - when the input is JSON, every key of the right type and every other member it held is in
 //     the saved file with its value;
 //   - what was saved loads again without a problem and reads the same as the first load.
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -41,7 +44,15 @@ struct Scratch {
         // A RAM file system when there is one: every save flushes the file and the folder.
         std::error_code ec;
         const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        dir = base / ("kestrik-fuzz-settings-" + std::to_string(::getpid()));
+        const std::string prefix = "kestrik-fuzz-settings-";
+        // A process that crashed or was killed left its folder behind: remove those of dead ones.
+        for (const auto& e : fs::directory_iterator(base, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(prefix, 0) != 0) continue;
+            const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
+        }
+        dir = base / (prefix + std::to_string(::getpid()));
         fs::remove_all(dir, ec);
         fs::create_directories(dir);
     }
