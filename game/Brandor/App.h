@@ -74,8 +74,6 @@ public:
 
     /// The equipment inventory, created by LoadEquipData and written back whole after each change.
     EquipManager equipManager;
-    /// Not read: the totals are the worn equipment's alone. Kept until no scene builder sets it.
-    std::vector<float> starter_totals;
 
     void awake() override;
     void start() override;
