@@ -483,8 +483,15 @@ void UI_Game::dealExp(int index, int value) {
 }
 
 engine::Routine UI_Game::showLevelUp() {
+    const AppGame* app = AppGame::Instance();
     for (;;) {
-        if (!levelUpScreenOpen()) {
+        // A choice over a decided battle would only start its clock again under the end screen,
+        // and the skill would serve nothing: the level still counts, its choice is dropped.
+        if (outcomeFinal()) {
+            engine::log("UI_Game.showLevelUp: Lv.", game_level + 1, " reached after the battle was decided; no choice");
+            co_return;
+        }
+        if (!levelUpScreenOpen() && !(app && app->battleHeld())) {
             openLevelUpScreen();
             co_return;
         }
@@ -493,6 +500,11 @@ engine::Routine UI_Game::showLevelUp() {
 }
 
 bool UI_Game::levelUpScreenOpen() const { return ui_levelup && ui_levelup->is_open(); }
+
+bool UI_Game::outcomeFinal() const {
+    // Count with no result yet is the revive box on offer: a revive lets the battle go on.
+    return game_is_win == Win || (game_is_win == Count && AppGame::game_result != AppGame::Count);
+}
 
 void UI_Game::openLevelUpScreen() {
     level_up_opened += 1;

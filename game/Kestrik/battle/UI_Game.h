@@ -149,6 +149,9 @@ public:
     void addItem(engine::Vec3 pos, int t_index);
     void dealPullItem();
     void dealExp(int index, int value);
+    /// Opens the level-up choice once it is free: waits on real frames while the choice or a box
+    /// that holds the battle still (revive, end, pause, tutorial) is open. A level gained after the
+    /// battle is won, or lost for good, opens nothing: the level counts, the choice is dropped.
     engine::Routine showLevelUp();
 
     // ---- Projectiles and numbers ----------------------------------------------------------------
@@ -189,6 +192,8 @@ public:
 private:
     /// The level-up screen is open (a further level-up waits for it to close).
     bool levelUpScreenOpen() const;
+    /// The battle is won, or lost with no revive left to offer: its result is given or coming.
+    bool outcomeFinal() const;
     void openLevelUpScreen();
     const CsvTable* waveTable() const;
     const CsvTable* enemyTable() const;

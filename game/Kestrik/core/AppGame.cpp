@@ -233,6 +233,11 @@ void AppGame::exitGame() {
     if (ui_main) ui_main->show();
 }
 
+bool AppGame::battleHeld() const {
+    auto open = [](const engine::Component* box) { return box && box->node().active_in_hierarchy(); };
+    return open(ui_relive) || open(ui_end) || open(ui_pause) || open(ui_teach);
+}
+
 bool AppGame::checkMoney(int num) {
     int total = Brandor::App::total_money;
     if (total < num) return false;

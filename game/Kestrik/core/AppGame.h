@@ -171,6 +171,9 @@ public:
     /// Leaves the battle with no result (the pause box's exit): clears and hides it and opens the
     /// home screen. Nothing is paid or recorded.
     void exitGame();
+    /// A box that holds the battle still is open: revive, end, pause or tutorial (each keeps the
+    /// game speed at 0 while it is open, and nothing may start the clock under it).
+    bool battleHeld() const;
     /// Takes `num` coins from the purse if it holds that many; false (and nothing changed) if not.
     static bool checkMoney(int num);
     static void AddMoney(int num, const std::function<void()>& action = {});

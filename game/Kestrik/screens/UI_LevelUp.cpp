@@ -63,7 +63,9 @@ void UI_LevelUp::dealUI() {
 }
 
 void UI_LevelUp::closeUI() {
-    scene().set_time_scale(1);
+    // The battle runs on unless a box that holds it still is open too.
+    const AppGame* app = AppGame::Instance();
+    scene().set_time_scale(app && app->battleHeld() ? 0 : 1);
     node().set_active(false);
     if (sp_role) sp_role->initGameSkill();
 }

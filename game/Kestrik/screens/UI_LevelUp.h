@@ -48,7 +48,8 @@ public:
     void makeSkill();
     /// Rebuilds the owned-skill icons in the order the skills were gained.
     void dealUI();
-    /// Resumes the battle, hides the panel and has the hero apply its skills.
+    /// Hides the panel, has the hero apply its skills and resumes the battle, unless a box that
+    /// holds it still (AppGame::battleHeld) is open too.
     void closeUI();
 
     /// The panel is shown (a pending level-up must wait).
