@@ -71,10 +71,11 @@ void dim(Node& screen) {
 constexpr float kTopY = 872;
 constexpr float kLevelY = 760, kExpY = 676;
 constexpr float kValuesY = 572;
-// The smith's frame holds the anvil on its right: shifted so that man and anvil sit centred.
-constexpr Vec2 kSmithPos{36, 150};
-constexpr float kSmithSize = 700;
-constexpr float kSlotX = 405, kSlotSize = 210;
+// The smith's frame is filled edge to edge (his back at 27 px, the anvil's horn at 500 px of 512):
+// sized and shifted so that both stay clear of the slot columns.
+constexpr Vec2 kSmithPos{-10, 150};
+constexpr float kSmithSize = 680;
+constexpr float kSlotX = 420, kSlotSize = 210;
 constexpr float kSlotY[3] = {392, 142, -108};
 constexpr float kStrikeY = -420;
 constexpr float kBarY = -822;
@@ -224,13 +225,14 @@ Brandor::ImgEquipKuang& build_card(Node& parent, const std::string& name, Vec2 p
     card.img_equip = &ui_image(n, "img_equip", "forge/equip_0_0", {0, 296}, {190, 190});
     card.txt_equip_lv =
         &outlined(ui_text(n, "txt_equip_lv", "", {0, 196}, {220, 52}, 40, Color::white(), TextAlign::Right));
-    card.txt_equip_name = &outlined(ui_text(n, "txt_equip_name", "", {0, 104}, {450, 110}, 46));
-    card.txt_equip_type = &ui_text(n, "txt_equip_type", "", {0, 30}, {450, 52}, 40, kInk);
-    ui_image(n, "rule", "", {0, -6}, {420, 4}, Color{0.11f, 0.1f, 0.17f, 0.35f});
+    // A long name takes two lines above the type.
+    card.txt_equip_name = &outlined(ui_text(n, "txt_equip_name", "", {0, 112}, {450, 110}, 44));
+    card.txt_equip_type = &ui_text(n, "txt_equip_type", "", {0, 22}, {450, 52}, 40, kInk);
+    ui_image(n, "rule", "", {0, -14}, {420, 4}, Color{0.11f, 0.1f, 0.17f, 0.35f});
     for (int k = 0; k < kValueLines; ++k) {
-        Node& line = ui_node(n, "value" + std::to_string(k), {0, -52.0f - 68.0f * static_cast<float>(k)}, {450, 64});
+        Node& line = ui_node(n, "value" + std::to_string(k), {0, -58.0f - 66.0f * static_cast<float>(k)}, {450, 64});
         auto& v = line.add_component<Brandor::ImgInfoValue>();
-        v.txt_value = &ui_text(line, "txt_value", "", {-20, 0}, {370, 60}, 40, kInk, TextAlign::Left);
+        v.txt_value = &ui_text(line, "txt_value", "", {-10, 0}, {350, 60}, 40, kInk, TextAlign::Left);
         v.img_up = &ui_image(line, "img_up", "ui/arrow_up", {190, 0}, {54, 54}).node();
         v.img_down = &ui_image(line, "img_down", "ui/arrow_down", {190, 0}, {54, 54}).node();
         card.img_info_value.push_back(&v);
