@@ -19,8 +19,14 @@ Vec2 Input::key_axes() const {
     return v.length_sq() > 1 ? v.normalized() : v;
 }
 
+void Input::set_focus_lost() {
+    focus_lost_ = true;
+    for (bool& h : held_) h = false;
+}
+
 void Input::end_frame() {
     for (bool& p : pressed_) p = false;
+    focus_lost_ = false;
 }
 
 void Input::track_pointer(const PointerEvent& e) {

@@ -21,6 +21,7 @@ struct WheelEvent {
     float notches = 0;
 };
 
+/// Escape is also a phone's back key.
 enum class Key { Up, Down, Left, Right, W, A, S, D, Escape, Space, Enter, F11, Count };
 
 class Input {
@@ -35,6 +36,11 @@ public:
     std::vector<PointerEvent> take_pointer_events() { return std::exchange(pointer_queue_, {}); }
     void push_wheel(WheelEvent e) { wheel_queue_.push_back(e); }
     std::vector<WheelEvent> take_wheel_events() { return std::exchange(wheel_queue_, {}); }
+    /// The window lost the focus or was minimised (on a phone: the app went to the background).
+    /// Held keys are let go: their key-up goes to another window.
+    void set_focus_lost();
+    /// True on the frame the focus was lost.
+    bool focus_lost() const { return focus_lost_; }
     void end_frame();
     bool pointer_down() const { return pointer_down_; }
     Vec2 pointer_pos() const { return pointer_pos_; }
@@ -45,6 +51,7 @@ private:
     std::vector<WheelEvent> wheel_queue_;
     bool held_[static_cast<int>(Key::Count)] = {};
     bool pressed_[static_cast<int>(Key::Count)] = {};
+    bool focus_lost_ = false;
     bool pointer_down_ = false;
     Vec2 pointer_pos_{};
 };

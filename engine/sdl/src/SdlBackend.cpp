@@ -226,7 +226,8 @@ bool key_of(SDL_Scancode sc, engine::Key& k) {
         case SDL_SCANCODE_A: k = Key::A; return true;
         case SDL_SCANCODE_S: k = Key::S; return true;
         case SDL_SCANCODE_D: k = Key::D; return true;
-        case SDL_SCANCODE_ESCAPE: k = Key::Escape; return true;
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK: k = Key::Escape; return true;  // a phone's back key is the desktop's Esc
         case SDL_SCANCODE_SPACE: k = Key::Space; return true;
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER: k = Key::Enter; return true;
@@ -261,7 +262,11 @@ void SdlBackend::handle_event(engine::Scene& scene, const SDL_Event& e, bool& ru
         case SDL_QUIT: running = false; break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                scene.input().set_focus_lost();
             break;
+        case SDL_APP_WILLENTERBACKGROUND: scene.input().set_focus_lost(); break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             mouse_down_ = true;
