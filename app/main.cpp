@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ContentPaths.h"
+#include "Kestrik/core/AdsManager.h"
 #include "engine/Audio.h"
 #include "engine/Backend.h"
 #include "engine/Host.h"
@@ -172,7 +173,7 @@ int main(int argc, char** argv) {
     scene.set_audio(&backend->audio());
     engine::CommandHost::Mode mode = engine::CommandHost::Mode::video;
     engine::CommandHost::parse_mode(o.host, mode);
-    engine::CommandHost host(mode);
+    engine::CommandHost host(mode, AdsManager::node_name);
     host.attach(scene);
 
     content::GameSetup setup;

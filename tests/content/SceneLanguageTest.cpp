@@ -161,7 +161,7 @@ TEST_F(SceneLanguageTest, TheBattleItsBoxesAndTheLevelUpChoiceAreInEnglish) {
     frames(1);
     app().ui_relive->show();
     frames(1);
-    app().ui_ts->show();
+    app().ui_ts->show("Not enough gold coins");
     frames(1);
     app().ui_end->show();
     frames(1);

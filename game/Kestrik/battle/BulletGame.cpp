@@ -38,6 +38,16 @@ void BulletGame::fixed_update() {
     }
 }
 
+int BulletGame::skillOfKind(int kind) {
+    switch (kind) {
+        case 10: return 0;
+        case 1: return 4;
+        case 5: return 6;
+        case 11: return 8;
+        default: return -1;
+    }
+}
+
 void BulletGame::on_trigger_enter(engine::Node& other) {
     // The boundary removes the projectile, but the rest of the handler still runs: an enemy
     // touched in the same step is still hit.
@@ -47,17 +57,18 @@ void BulletGame::on_trigger_enter(engine::Node& other) {
     if (bullet_us && other.compare_tag("enemy_body")) {
         EnemyGame* enemy = other.get_component_in_parent<EnemyGame>();
         if (!enemy) return;
+        const int skill = skillOfKind(bullet_index);
         switch (bullet_index) {
             case 0: case 1: case 3: case 4: case 11: case 13:
-                enemy->addHit(bullet_atk, 0);
+                enemy->addHit(bullet_atk, 0, skill);
                 break;
             case 5: case 12:
-                enemy->addHit(bullet_atk, 1);
+                enemy->addHit(bullet_atk, 1, skill);
                 can_deal = 1;
                 node().destroy();
                 break;
             case 10:
-                enemy->addHit(bullet_atk, 0);
+                enemy->addHit(bullet_atk, 0, skill);
                 if (can_through == 0) {
                     can_deal = 1;
                     node().destroy();

@@ -34,6 +34,9 @@ public:
     void init(bool is_us);
 
     bool used_up() const { return can_deal == 1; }
+    /// The attack skill a hero projectile kind belongs to (10 darts, 1 the orbit, 5 the drone,
+    /// 11 the shield's burst), -1 for kinds that no skill fires.
+    static int skillOfKind(int kind);
     float spin_angle() const { return bullet_angle; }
     float seconds_alive() const { return counter_bullet; }
 

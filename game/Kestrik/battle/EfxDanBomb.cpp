@@ -16,5 +16,5 @@ void EfxDanBomb::onComplete(const std::string& name) {
 
 void EfxDanBomb::on_trigger_enter(engine::Node& other) {
     if (!other.compare_tag("enemy_body")) return;
-    if (EnemyGame* enemy = other.get_component_in_parent<EnemyGame>()) enemy->addHit(bomb_atk, 0);
+    if (EnemyGame* enemy = other.get_component_in_parent<EnemyGame>()) enemy->addHit(bomb_atk, 0, sk_index);
 }

@@ -12,6 +12,8 @@ class EfxDanBomb : public engine::Component {
 public:
     engine::Armature* efx_bomb = nullptr;
     int bomb_atk = 0;
+    /// The attack skill whose blast this is (the shells), or -1 for a picked-up bomb.
+    int sk_index = -1;
 
     void init();
     void on_trigger_enter(engine::Node& other) override;

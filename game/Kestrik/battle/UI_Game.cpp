@@ -110,6 +110,7 @@ void UI_Game::show(int index) {
     set_shown(img_boss_hp, false);
     if (ui_levelup) ui_levelup->node().set_active(false);
     level_up_opened = 0;
+    battle_stats = BattleStats{};
 
     cleanGame();
 
@@ -167,8 +168,11 @@ std::string UI_Game::TimeToString(float time) {
 }
 
 void UI_Game::update() {
-    // The desktop's back key: pauses a running battle and continues a paused one. Other boxes
-    // that freeze the battle (level-up, revive, end, tutorial) keep the key to themselves.
+    // A window that loses the focus (a phone sending the game to the background) pauses a
+    // running battle, so that nobody comes back to a lost one.
+    if (scene().input().focus_lost() && scene().time_scale() > 0) btnPause();
+    // The back key (Esc, a phone's back button): pauses a running battle and continues a paused
+    // one. Other boxes that freeze the battle (level-up, revive, end, tutorial) keep the key.
     if (!scene().input().key_pressed(engine::Key::Escape)) return;
     AppGame* app = AppGame::Instance();
     UI_Pause* pause = app ? app->ui_pause : nullptr;
@@ -313,6 +317,7 @@ void UI_Game::spawnBoss() { addEnemyBorn(EnemyGame::Boss0 + AppGame::game_fight_
 
 void UI_Game::fixed_update() {
     const float dt = scene().time().fixed_delta;
+    if (game_is_win == None) battle_stats.time_alive += dt;
 
     dealMoveWide();
 
@@ -411,6 +416,7 @@ void UI_Game::addDead(EnemyGame* t_sp, float t_scale) {
         n->set_local_scale({t_scale, t_scale});
     }
     kill_enemy_num += 1;
+    battle_stats.kills += 1;
 
     const int kind = t_sp->enemy_index;
     engine::Random& rng = engine::shared_random();
@@ -587,12 +593,13 @@ void UI_Game::addSpsHand(engine::Vec3 pos, int t_atk) {
     if (SpJsHand* h = n->get_component<SpJsHand>()) h->init(t_atk);
 }
 
-void UI_Game::addDanBomb(engine::Vec3 pos, int t_atk, float t_scale) {
+void UI_Game::addDanBomb(engine::Vec3 pos, int t_atk, float t_scale, int sk_index) {
     engine::Node* n = instance(efx_dan_bomb, sp_layer, pos);
     if (!n) return;
     if (EfxDanBomb* b = n->get_component<EfxDanBomb>()) {
         b->init();
         b->bomb_atk = t_atk;
+        b->sk_index = sk_index;
     }
     n->set_local_scale({0.6f * t_scale, 0.6f * t_scale});
 }

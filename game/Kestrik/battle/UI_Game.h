@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Common/SingletonComponent.h"
+#include "Kestrik/battle/BattleStats.h"
 #include "Kestrik/data/BattleData.h"
 #include "Kestrik/data/EnemyData.h"
 #include "Kestrik/hero/HeroBattle.h"
@@ -101,12 +102,14 @@ public:
     int boss_is_dead = 0;
     /// Level-up screens opened so far in this battle (each showLevelUp routine opens one).
     int level_up_opened = 0;
+    /// Time, kills and damage by skill of this battle, for the end screen.
+    BattleStats battle_stats;
 
     // ---- Lifecycle (battle open, clean-up, display, pause, revive) ------------------------------
     void on_enable() override;
     void on_disable() override;
     void fixed_update() override;
-    /// Esc pauses and continues the battle.
+    /// The back key pauses and continues the battle; a lost window focus pauses it.
     void update() override;
 
     /// Opens a battle on map `index` (0 to 2).
@@ -165,7 +168,8 @@ public:
     // ---- Hands and bombs ------------------------------------------------------------------------
     void addShowJsHand(int t_atk);
     void addSpsHand(engine::Vec3 pos, int t_atk);
-    void addDanBomb(engine::Vec3 pos, int t_atk, float t_scale);
+    /// A bomb blast; `sk_index` is the attack skill whose damage it is (-1: a picked-up bomb).
+    void addDanBomb(engine::Vec3 pos, int t_atk, float t_scale, int sk_index = -1);
 
     // ---- Skill emitters (forwarded to SkillEmitters, which documents them) ----------------------
     // The hero calls the emitters itself; these serve the laser bolts, the drone and the battle's

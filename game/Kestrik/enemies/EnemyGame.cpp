@@ -1,5 +1,6 @@
 #include "Kestrik/enemies/EnemyGame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -302,15 +303,16 @@ void EnemyGame::on_trigger_enter(engine::Node& other) {
     if (game && game->sp_role) game->sp_role->beAttack(enemy_atk, 0);
 }
 
-void EnemyGame::addHit(int del_hp, int is_big) {
+void EnemyGame::addHit(int del_hp, int is_big, int sk_index) {
     if (chongji_state == 2) return;
+    UI_Game* game = UI_Game::Instance();
+    if (game && !node().destroyed()) game->battle_stats.addDamage(sk_index, std::min(del_hp, std::max(enemy_hp, 0)));
     enemy_hp -= del_hp;
     if (enemy_index >= Boss0 && baozou_state == 0 && enemy_hp <= enemy_max_hp / 2) {
         baozou_state = 1;
         enemy_atk *= 2;
         move_speed *= 2;
     }
-    UI_Game* game = UI_Game::Instance();
     const engine::Vec3 P = node().position();
     if (game) {
         if (is_big == 1)
@@ -340,17 +342,17 @@ void EnemyGame::addHit_fire(int del_hp) {
     if (is_fire) return;
     is_fire = true;
     fire_time = 0;
-    addHit(del_hp, 0);
+    addHit(del_hp, 0, 3);  // the flamethrower
 }
 
 void EnemyGame::addHit_area(int del_hp) {
     if (is_area) return;
     is_area = true;
     area_time = 0;
-    addHit(del_hp, 0);
+    addHit(del_hp, 0, 7);  // the aura
 }
 
 void EnemyGame::addHit_flash(int del_hp, int index) {
     bullet_flash_index = index;
-    addHit(del_hp, 0);
+    addHit(del_hp, 0, 1);  // the laser
 }

@@ -69,7 +69,8 @@ private:
 
 public:
     void init();
-    void addHit(int del_hp, int is_big);
+    /// `sk_index` is the attack skill that dealt the hit, counted for the end screen (-1: none).
+    void addHit(int del_hp, int is_big, int sk_index = -1);
     void addHit_fire(int del_hp);
     void addHit_area(int del_hp);
     void addHit_flash(int del_hp, int index);

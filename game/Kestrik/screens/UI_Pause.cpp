@@ -1,6 +1,7 @@
 #include "Kestrik/screens/UI_Pause.h"
 
 #include "Kestrik/core/AppGame.h"
+#include "Kestrik/screens/UI_Map.h"
 #include "engine/Scene.h"
 
 void UI_Pause::show() {
@@ -19,4 +20,5 @@ void UI_Pause::btnExit() {
     hide();
     scene().set_time_scale(1);
     if (AppGame* app = AppGame::Instance()) app->exitGame();
+    if (ui_map) ui_map->show();
 }

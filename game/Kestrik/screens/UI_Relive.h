@@ -1,12 +1,21 @@
 #pragma once
-// The revive box, offered once a battle when the hero falls; it freezes the battle. Refusing
-// reports the loss. (The revive itself is bought with a reward video, which comes with the video
-// bridge.)
+// The revive offer: when the hero falls for the first time in a battle, the battle freezes and
+// this box offers one revival for a reward video. Refusing reports the loss (the end screen
+// follows); a watched video revives the hero and the battle goes on. Until the host reports the
+// video as watched, the box stays open and the battle frozen.
+//
+// Builder wires: the buttons to btnVideo (watch) and btnNo (give up).
 #include "engine/Node.h"
 
 class UI_Relive : public engine::Component {
 public:
+    /// Shows the box and freezes the battle.
     void show();
     void hide();
+    /// Gives up: the box closes and the battle is lost.
     void btnNo();
+    /// Asks for the revive video (video code 0).
+    void btnVideo();
+    /// The video was watched: the box closes and the hero revives. Ignored while the box is closed.
+    void videoSuccess();
 };

@@ -1,13 +1,12 @@
 #include "Kestrik/screens/UI_TS.h"
 
-#include "engine/Log.h"
+#include "engine/Ui.h"
 
-void UI_TS::show() {
+void UI_TS::show(const std::string& t_str) {
     node().set_active(true);
-    engine::log("UI_TS.show");
+    if (txt_ts) txt_ts->text = t_str;
 }
 
-void UI_TS::hide() {
-    node().set_active(false);
-    engine::log("UI_TS.hide");
-}
+void UI_TS::btnClose() { hide(); }
+
+void UI_TS::hide() { node().set_active(false); }

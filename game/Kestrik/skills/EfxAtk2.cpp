@@ -25,6 +25,6 @@ void EfxAtk2::init(const SkillAll& t_data, int t_atk) {
 void EfxAtk2::moveOver() {
     if (landed_) return;
     landed_ = true;
-    if (UI_Game* game = UI_Game::Instance()) game->addDanBomb(node().position(), atk_value, efx_scale);
+    if (UI_Game* game = UI_Game::Instance()) game->addDanBomb(node().position(), atk_value, efx_scale, 2);  // the shells' blast
     node().destroy();
 }

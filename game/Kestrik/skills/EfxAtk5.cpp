@@ -9,7 +9,7 @@ void EfxAtk5::init(engine::Node* t_sp, int t_atk) {
         sp_efx->play(str_efx, 1);
     }
     if (t_sp)
-        if (EnemyGame* enemy = t_sp->get_component_in_parent<EnemyGame>()) enemy->addHit(t_atk, 0);
+        if (EnemyGame* enemy = t_sp->get_component_in_parent<EnemyGame>()) enemy->addHit(t_atk, 0, 5);  // the strikes
     if (!sp_efx) node().destroy();  // nothing to wait for
 }
 
