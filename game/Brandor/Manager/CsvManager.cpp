@@ -66,11 +66,7 @@ void CsvManager::init() { ReadData(); }
 void CsvManager::ReadData() {
     std::vector<TableError> errors, warnings;
     BrandorTableSet set = parse_all(errors, &warnings);
-    for (const TableError& w : warnings) engine::log_warn("warning: ", w.what());
-    if (!errors.empty()) {
-        for (const TableError& e : errors) engine::log_error(e.what());
-        throw TableLoadError(std::move(errors));
-    }
+    TableLoadError::raise_if_any(std::move(errors), warnings);
     equip_value_data = std::move(set.equip_value);
     equip_name_data = std::move(set.equip_name);
     equip_quality_data = std::move(set.equip_quality);

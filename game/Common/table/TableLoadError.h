@@ -13,6 +13,10 @@ public:
 
     const std::vector<TableError>& errors() const { return errors_; }
 
+    /// A loader's last word on a set of tables: logs every warning, and with any error logs them
+    /// all and throws a TableLoadError holding them.
+    static void raise_if_any(std::vector<TableError> errors, const std::vector<TableError>& warnings);
+
 private:
     static std::string report(const std::vector<TableError>& errors);
     std::vector<TableError> errors_;

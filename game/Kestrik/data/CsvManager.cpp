@@ -67,11 +67,7 @@ void CsvManager::init() {
 void CsvManager::ReadData() {
     std::vector<TableError> errors, warnings;
     KestrikTableSet set = parse_all(errors, &warnings);
-    for (const TableError& w : warnings) engine::log_warn("warning: ", w.what());
-    if (!errors.empty()) {
-        for (const TableError& e : errors) engine::log_error(e.what());
-        throw TableLoadError(std::move(errors));
-    }
+    TableLoadError::raise_if_any(std::move(errors), warnings);
     sign_data = std::move(set.sign);
     skill_atk_data = std::move(set.skill_atk);
     skill_base_data = std::move(set.skill_base);
