@@ -15,10 +15,12 @@
 #include "engine/Scene.h"
 #include "engine/Settings.h"
 #include "engine/Ui.h"
+#include "scene/BattleBoxes.h"
 #include "scene/BattleScreen.h"
 #include "scene/BrandorScreens.h"
 #include "scene/HookScreens.h"
 #include "scene/LevelUpScreen.h"
+#include "scene/MapScreens.h"
 #include "scene/ResTables.h"
 #include "scene/StartScreens.h"
 
@@ -80,11 +82,13 @@ void build_game(Scene& scene, const GameSetup& setup) {
     app.ui_game = &game;
     build_hook_screens(canvas, app, forge);
     build_brandor_screens(scene, canvas, forge, app, &anvil, setup.english);
+    const MapScreens maps = build_map_screens(canvas);
     build_start_screens(canvas, app);
-    build_battle_boxes(canvas, app);
+    build_battle_boxes(canvas, app, maps.map);
     game.ui_levelup = &build_levelup_screen(scene, canvas);
     game.ui_levelup->sp_role = game.sp_role;
     build_transition(canvas, app);
+    wire_map_select(scene, app, forge, maps);
 
     scene.flush_awakes();
     csv.check_assets();

@@ -23,6 +23,8 @@
 #include "Kestrik/screens/UI_End.h"
 #include "Kestrik/screens/UI_LevelUp.h"
 #include "Kestrik/screens/UI_Main.h"
+#include "Kestrik/screens/UI_Map.h"
+#include "Kestrik/screens/UI_Video.h"
 #include "Kestrik/screens/UI_Pause.h"
 #include "Kestrik/screens/UI_Relive.h"
 #include "Kestrik/screens/UI_TS.h"
@@ -140,6 +142,17 @@ TEST_F(SceneLanguageTest, EveryScreenOfTheMenusIsInEnglish) {
     frames(1);
     app().ui_main->show();
     frames(1);
+    engine::Node* map_node = scene_->find("ui/ui_map");
+    ASSERT_NE(map_node, nullptr);
+    UI_Map* map = map_node->get_component<UI_Map>();
+    ASSERT_NE(map, nullptr);
+    map->show();
+    frames(1);
+    for (int prompt : {0, 1, 2, 3, 4}) {
+        map->ui_video->show(prompt);
+        frames(1);
+        EXPECT_TRUE(chinese_texts().empty()) << "with prompt " << prompt << ":" << listed(chinese_texts());
+    }
     EXPECT_TRUE(chinese_texts().empty()) << "with the screens shown:" << listed(chinese_texts());
 }
 
