@@ -12,9 +12,6 @@ class Scene;
 }  // namespace engine
 class AppGame;
 class UI_Map;
-namespace Brandor {
-class App;
-}
 class UI_Video;
 
 namespace content {
@@ -28,8 +25,7 @@ struct MapScreens {
 MapScreens build_map_screens(engine::Node& canvas);
 
 /// Once every screen is built: the reward-video bridge (AdsManager, on the node the host answers
-/// to), the back key over the boxes, and the forge hub's bar opening the map select over the
-/// home screen.
-void wire_map_select(engine::Scene& scene, AppGame& app, Brandor::App& forge, const MapScreens& screens);
+/// to) and the back key over the boxes.
+void wire_map_select(engine::Scene& scene, AppGame& app, const MapScreens& screens);
 
 }  // namespace content
