@@ -48,9 +48,34 @@ int hero_stat(int index, int AppGame::HeroStats::*stat) {
 
 // ---- Stored progress ---------------------------------------------------------------------------
 
-int AppGame::read_value_hp() { return hero_stat(1, &HeroStats::hp); }
-int AppGame::read_value_atk() { return hero_stat(0, &HeroStats::atk); }
-int AppGame::read_value_def() { return hero_stat(2, &HeroStats::def); }
+int AppGame::read_value_hp() {
+    return StoredInt::saturate(0LL + hero_stat(1, &HeroStats::hp) + getValueBoost(0));
+}
+int AppGame::read_value_atk() {
+    return StoredInt::saturate(0LL + hero_stat(0, &HeroStats::atk) + getValueBoost(1));
+}
+int AppGame::read_value_def() {
+    return StoredInt::saturate(0LL + hero_stat(2, &HeroStats::def) + getValueBoost(2));
+}
+
+const StoredInt& AppGame::valueStat(int stat) {
+    switch (stat) {
+        case 1: return value_atk;
+        case 2: return value_def;
+        default: return value_hp;
+    }
+}
+
+int AppGame::getValueBoost(int stat) {
+    if (stat < 0 || stat > 2) return 0;
+    const StoredInt& key = valueStat(stat);
+    return Prefs::get_int(key.key(), key.default_value());  // the key itself, not the getter
+}
+
+void AppGame::addValue(int stat, int amount) {
+    if (stat < 0 || stat > 2) return;
+    Prefs::set_int(valueStat(stat).key(), StoredInt::saturate(0LL + getValueBoost(stat) + amount));
+}
 
 int AppGame::getMapOpen(int index) {
     if (index == 0) return 2;  // the first map is always open and never stored

@@ -123,13 +123,22 @@ public:
     static constexpr StoredInt sign_video_count{"sign_video_count", 0};
     static constexpr StoredInt weapon_get_count{"weapon_get_count", 0};
     // The hero's base stats read the forge game's equipment totals (1 hit points, 0 attack,
-    // 2 defence), truncated; a write stores the key of the same name.
+    // 2 defence), truncated, plus the boost that stat rewards earned so far, which is what the
+    // key of the same name holds (default 0). A write stores the boost itself: a reward raises
+    // it with addValue, never with `value_hp = value_hp + a`, which would bank the totals too.
     static int read_value_hp();
     static int read_value_atk();
     static int read_value_def();
     static constexpr StoredInt value_hp{"value_hp", 0, &AppGame::read_value_hp};
     static constexpr StoredInt value_atk{"value_atk", 0, &AppGame::read_value_atk};
     static constexpr StoredInt value_def{"value_def", 0, &AppGame::read_value_def};
+    /// The stat of a stat reward's line `stat`: 0 value_hp, 1 value_atk, 2 value_def.
+    static const StoredInt& valueStat(int stat);
+    /// The boost stored for stat `stat` (0 health, 1 attack, 2 defence); 0 for another number.
+    static int getValueBoost(int stat);
+    /// Raises the boost of stat `stat` by `amount` (stopping at the limits of int); another
+    /// number changes nothing.
+    static void addValue(int stat, int amount);
 
     /// Stored key of the weapon inventory, and where an unreadable one is kept.
     static constexpr const char* weapon_key = "WeaponManager";

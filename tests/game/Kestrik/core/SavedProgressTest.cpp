@@ -35,8 +35,9 @@ TEST_F(SavedProgressTest, IndexedKeysAndDefaultsAsStored) {
     EXPECT_EQ(stored->get_int("value_atk"), 7);
     EXPECT_EQ(AppGame::getPartnerAtk(0), 3);
     EXPECT_EQ(AppGame::getPartnerAtk(1), 0);
-    // The hero's stats read the forge totals (no equipment yet), not their own keys.
-    EXPECT_EQ(AppGame::value_atk, 0);
+    // The key holds the boost; the stat is the forge total (nothing worn yet) plus the boost.
+    EXPECT_EQ(AppGame::value_atk, 7);
+    EXPECT_EQ(AppGame::value_hp, 0);
 }
 
 struct ResultCase {
