@@ -378,7 +378,9 @@ void build_brandor_screens(Scene& scene, Node& canvas, Brandor::App& forge, AppG
         if (on) app.as_bg->play();
         else app.as_bg->stop();
     };
-    hub.refresh_home_money = [] {};  // the home screen's stand-in shows no coins yet
+    hub.refresh_home_money = [&app] {
+        if (app.ui_main) app.ui_main->dealMoney();
+    };
     hub.show_coming = [notice](const std::string& message) {
         notice.show(AppGame::language_english ? "Coming soon" : "敬请期待", message);
     };

@@ -18,7 +18,7 @@
 #include "scene/BattleBoxes.h"
 #include "scene/BattleScreen.h"
 #include "scene/BrandorScreens.h"
-#include "scene/HookScreens.h"
+#include "scene/HomeScreens.h"
 #include "scene/LevelUpScreen.h"
 #include "scene/MapScreens.h"
 #include "scene/ResTables.h"
@@ -80,9 +80,10 @@ void build_game(Scene& scene, const GameSetup& setup) {
     canvas.add_component<Canvas>();
     UI_Game& game = build_battle_screen(scene, world, canvas);
     app.ui_game = &game;
-    build_hook_screens(canvas, app, forge);
+    build_home_screens(scene, canvas, app, forge);
     build_brandor_screens(scene, canvas, forge, app, &anvil, setup.english);
     const MapScreens maps = build_map_screens(canvas);
+    wire_home_screens(app, maps.map, maps.video);
     build_start_screens(canvas, app);
     build_battle_boxes(canvas, app, maps.map);
     game.ui_levelup = &build_levelup_screen(scene, canvas);

@@ -123,11 +123,14 @@ TEST_P(ForgeFirstRun, FromTheCoverThroughTheForgeIntoBattle) {
     EXPECT_FALSE(shown("ui/ui_forge_notice"));
     press("ui/forge_main/bar/btn_home");
     ASSERT_TRUE(shown("ui/ui_main"));
-    press("ui/ui_main/btn_battle");
-    EXPECT_FALSE(battle_open());
-    EXPECT_TRUE(shown("ui/forge_main"));
-    EXPECT_EQ(text("ui/ui_forge_notice/text"), c.refusal);
-    press("ui/ui_forge_notice/btn_ok");
+    press("ui/ui_main/btn_main4");
+    ASSERT_TRUE(shown("ui/ui_map"));
+    press("ui/ui_map/btn_map0");
+    EXPECT_FALSE(battle_open()) << "no weapon equipped";
+    press("ui/ui_map_warn/btn_ok");
+    press("ui/ui_map/btn_close");
+    press("ui/ui_main/top/btn_back");
+    ASSERT_TRUE(shown("ui/forge_main"));
 
     // Strike until every slot is worn: the first item is dismantled, then whatever fits an empty
     // slot is equipped and whatever is already worn is replaced.
