@@ -14,7 +14,6 @@
 #include "Common/SharedFlags.h"
 #include "Kestrik/core/AppGame.h"
 #include "Kestrik/screens/UI_Main.h"
-#include "Kestrik/skills/SkillManager.h"
 #include "engine/Armature.h"
 #include "engine/Audio.h"
 #include "engine/Scene.h"
@@ -357,22 +356,7 @@ void build_brandor_screens(Scene& scene, Node& canvas, Brandor::App& forge, AppG
     hub.open_home = [&app] {
         if (app.ui_main) app.ui_main->show();
     };
-    hub.open_map = [&app, &hub, notice] {
-        // The map select comes later: the bar opens a battle on the first map. The hero fights with
-        // the forge's totals; with no hit points worn there is nothing to fight with yet, and the
-        // player goes back to the forge with the reason.
-        if (!AppGame::canStartBattle()) {
-            if (app.ui_main) app.ui_main->hide();
-            hub.show();
-            const bool en = AppGame::language_english;
-            notice.show(en ? "Not ready yet" : "还不能出战",
-                        en ? "Forge and equip your gear first!" : "先去锻造并装备武器和护甲！");
-            return;
-        }
-        if (SkillManager* skills = SkillManager::Instance(); skills && !skills->quick_battle_weapon)
-            skills->quick_battle_weapon = 0;  // darts until the weapon screens hand out weapons
-        app.startGame(0);
-    };
+    // open_map (the bar's battle entry, after open_home) is the map select's; its builder wires it.
     hub.set_music = [&app](bool on) {
         if (!app.as_bg) return;
         if (on) app.as_bg->play();

@@ -28,10 +28,10 @@ void fill_brandor_res_manager(Brandor::ResManager& res, bool english);
 Brandor::ResManager& build_brandor_res_manager(engine::Node& parent, bool english);
 
 /// Builds the forge screens under `canvas`, hidden, and wires them into `forge`: its ui_main,
-/// ui_get and ui_info, and the hub's hooks into the survival game `app` (its home screen, its
-/// music, a battle on map 0 from the bar, which refuses with a message while the hero has no
-/// hit points). `anvil` is the strike sound, played at each blow while sound is on. Static texts
-/// are built in English when `english` is set.
+/// ui_get and ui_info, and the hub's hooks into the survival game `app` (its home screen and its
+/// music; the bar's battle entry opens the map select, whose builder wires open_map). `anvil` is
+/// the strike sound, played at each blow while sound is on. Static texts are built in English
+/// when `english` is set.
 void build_brandor_screens(engine::Scene& scene, engine::Node& canvas, Brandor::App& forge, AppGame& app,
                            engine::SoundSource* anvil, bool english);
 

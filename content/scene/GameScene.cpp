@@ -89,7 +89,7 @@ void build_game(Scene& scene, const GameSetup& setup) {
     game.ui_levelup = &build_levelup_screen(scene, canvas);
     game.ui_levelup->sp_role = game.sp_role;
     build_transition(canvas, app);
-    wire_map_select(scene, app, maps);
+    wire_map_select(scene, app, forge, maps);
 
     scene.flush_awakes();
     csv.check_assets();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Brandor/App.h"
+#include "Brandor/UI/UI_Main.h"
 #include "Kestrik/battle/UI_Game.h"
 #include "Kestrik/core/AdsManager.h"
 #include "Kestrik/core/AppGame.h"
@@ -155,10 +157,12 @@ MapScreens build_map_screens(Node& canvas) {
     return out;
 }
 
-void wire_map_select(Scene& scene, AppGame& app, const MapScreens& screens) {
+void wire_map_select(Scene& scene, AppGame& app, Brandor::App& forge, const MapScreens& screens) {
     UI_Map& map = *screens.map;
     auto& ads = scene.root().add_child(AdsManager::node_name).add_component<AdsManager>();
     ads.ui_video = screens.video;
+    // The hub's bar shows the home screen (open_home), then this over it.
+    if (Brandor::UI_Main* hub = forge.ui_main) hub->open_map = [&map] { map.show(); };
 
     // The back key closes these, the top-most first; the home screen's own boxes under them.
     auto& back = scene.root().add_child("back_key").add_component<BackKey>();

@@ -12,6 +12,9 @@ class Scene;
 }  // namespace engine
 class AppGame;
 class UI_Map;
+namespace Brandor {
+class App;
+}
 class UI_Video;
 
 namespace content {
@@ -25,7 +28,8 @@ struct MapScreens {
 MapScreens build_map_screens(engine::Node& canvas);
 
 /// Once every screen is built: the reward-video bridge (AdsManager, on the node the host answers
-/// to) and the back key over the boxes.
-void wire_map_select(engine::Scene& scene, AppGame& app, const MapScreens& screens);
+/// to), the back key over the boxes, and the forge hub's battle entry, which opens the map select
+/// over the home screen.
+void wire_map_select(engine::Scene& scene, AppGame& app, Brandor::App& forge, const MapScreens& screens);
 
 }  // namespace content

@@ -1,8 +1,8 @@
 // The forge as a new player meets it, in the scene the app builds, driven by pressing buttons by
-// node path: consent, cover and intro lead to the forge hub; every way into battle refuses while
-// nothing is worn; the anvil is struck until every slot holds an item (dismantling, equipping and
-// replacing on the way); then the battle opens on the first map, and the hero's hit points,
-// attack and defence are the totals the hub shows.
+// node path: consent, cover and intro lead to the forge hub; its way into battle, the map select,
+// refuses while no weapon is equipped and while nothing is worn; the anvil is struck until every
+// slot holds an item (dismantling, equipping and replacing on the way); then the battle opens on
+// the first map, and the hero's hit points, attack and defence are the totals the hub shows.
 //
 // A quick battle from the command line (--battle N) is the one place where the starter set still
 // dresses a hero who wears nothing.
@@ -97,7 +97,6 @@ struct LanguageCase {
     bool english;
     const char* fresh_level;  // the hub's level line on a fresh install
     const char* fresh_hp;     // its hit-point total
-    const char* refusal;      // what the notice says when the bar is pressed with nothing worn
 };
 
 class ForgeFirstRun : public ForgeFlow, public ::testing::WithParamInterface<LanguageCase> {};
@@ -112,21 +111,28 @@ TEST_P(ForgeFirstRun, FromTheCoverThroughTheForgeIntoBattle) {
     EXPECT_EQ(text("ui/forge_main/level/txt_total_lv"), c.fresh_level);
     EXPECT_EQ(text("ui/forge_main/values/txt_main_value1"), c.fresh_hp);
 
-    // Nothing worn: the bar refuses, and so does the home screen's way into battle.
+    // The bar opens the map select over the home screen. No weapon and nothing worn: the shelter
+    // refuses and says what is missing, first the weapon, then (with one equipped) the hit points.
     press("ui/forge_main/bar/btn_battle");
-    EXPECT_FALSE(battle_open());
-    EXPECT_TRUE(shown("ui/forge_main"));
-    EXPECT_FALSE(shown("ui/ui_main"));
-    ASSERT_TRUE(shown("ui/ui_forge_notice"));
-    EXPECT_EQ(text("ui/ui_forge_notice/text"), c.refusal);
-    press("ui/ui_forge_notice/btn_ok");
-    EXPECT_FALSE(shown("ui/ui_forge_notice"));
-    press("ui/forge_main/bar/btn_home");
-    ASSERT_TRUE(shown("ui/ui_main"));
-    press("ui/ui_main/btn_main4");
     ASSERT_TRUE(shown("ui/ui_map"));
+    EXPECT_TRUE(shown("ui/ui_main"));
+    EXPECT_FALSE(shown("ui/forge_main"));
     press("ui/ui_map/btn_map0");
-    EXPECT_FALSE(battle_open()) << "no weapon equipped";
+    EXPECT_FALSE(battle_open());
+    EXPECT_TRUE(shown("ui/ui_map_warn/txt_no_weapon"));
+    press("ui/ui_map_warn/btn_ok");
+    press("ui/ui_map/btn_close");
+    press("ui/ui_main/btn_main0");  // a weapon draw for the 200 coins of a fresh purse
+    run_seconds(0.5f);
+    press("ui/ui_get/btn_ok");
+    press("ui/ui_main/btn_main5");
+    press("ui/ui_main/ui_weapon/list/content/home_weapon_card");
+    press("ui/ui_main/ui_weapon/btn_equip");
+    press("ui/ui_main/ui_weapon/btn_close");
+    press("ui/ui_main/btn_main4");
+    press("ui/ui_map/btn_map0");
+    EXPECT_FALSE(battle_open());
+    EXPECT_TRUE(shown("ui/ui_map_warn/txt_no_hp"));
     press("ui/ui_map_warn/btn_ok");
     press("ui/ui_map/btn_close");
     press("ui/ui_main/top/btn_back");
@@ -186,6 +192,7 @@ TEST_P(ForgeFirstRun, FromTheCoverThroughTheForgeIntoBattle) {
 
     // Into battle: the hero fights with what the hub shows, truncated.
     press("ui/forge_main/bar/btn_battle");
+    press("ui/ui_map/btn_map0");
     run_seconds(0.5f);
     ASSERT_TRUE(battle_open());
     EXPECT_FALSE(shown("ui/forge_main"));
@@ -197,10 +204,8 @@ TEST_P(ForgeFirstRun, FromTheCoverThroughTheForgeIntoBattle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ForgeFirstRun,
-                         ::testing::Values(LanguageCase{"chinese", false, "1级·学徒", "生命: 0",
-                                                        "先去锻造并装备武器和护甲！"},
-                                           LanguageCase{"english", true, "Lv.1·Apprentice", "HP: 0",
-                                                        "Forge and equip your gear first!"}),
+                         ::testing::Values(LanguageCase{"chinese", false, "1级·学徒", "生命: 0"},
+                                           LanguageCase{"english", true, "Lv.1·Apprentice", "HP: 0"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // ---- Quick battles --------------------------------------------------------------------------------

@@ -63,7 +63,7 @@ void UI_Map::btnMap(int index) {
             showWarn(true);
             return;
         }
-        if (AppGame::value_hp <= 0) {  // nothing worn gives hit points: nothing to fight with
+        if (!AppGame::canStartBattle()) {  // nothing worn gives hit points: nothing to fight with
             showWarn(false);
             return;
         }
