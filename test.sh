@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Set-up, build, run the whole suite; then the tests again under ASan+UBSan (without the window
-# test and the app's long scripted battles, which the in-process battle tests cover there).
+# Set-up, build, run the whole suite but the long runs (label `long`: the store kill stress, the
+# sanitized battle soak, the app's long scripted battles); then the tests again under ASan+UBSan
+# (without the window test); then each fuzz target for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -8,7 +9,7 @@ jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIK_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
-(cd build && ctest --output-on-failure -j "$jobs")
+(cd build && ctest --output-on-failure -j "$jobs" -LE long)
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRIK_WERROR=ON -DKESTRIK_SANITIZE=ON \
   -DKESTRIK_BENCH=OFF >/dev/null

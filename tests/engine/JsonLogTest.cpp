@@ -38,6 +38,13 @@ TEST(Json, ParseErrorNamesLineAndColumn) {
         EXPECT_FALSE(engine::parse_json(overflow, error).has_value()) << overflow;
         EXPECT_NE(error.find("overflow"), std::string::npos) << error;
     }
+    // The library would stop at a NUL and take the text before it as the whole document.
+    using namespace std::string_view_literals;
+    for (std::string_view nul : {"{\"a\":1}\0garbage"sv, "{\"a\":2\0" "7}"sv, "\0"sv}) {
+        std::string error;
+        EXPECT_FALSE(engine::parse_json(nul, error).has_value()) << error;
+        EXPECT_NE(error.find("NUL"), std::string::npos) << error;
+    }
     std::string error;
     auto ok = engine::parse_json(R"({"k":[1]})", error);
     ASSERT_TRUE(ok.has_value());

@@ -54,6 +54,12 @@ inline std::optional<Json> parse_json(std::string_view text, std::string& error,
         error = "nested deeper than " + std::to_string(max_depth) + " levels";
         return std::nullopt;
     }
+    // The parser stops at a NUL byte and takes what came before as the whole text; valid JSON
+    // never holds one (inside a string it must be escaped), so a NUL is damage wherever it is.
+    if (auto nul = text.find('\0'); nul != std::string_view::npos) {
+        error = "a NUL byte at offset " + std::to_string(nul);
+        return std::nullopt;
+    }
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
