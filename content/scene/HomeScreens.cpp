@@ -92,8 +92,8 @@ Button& side_button(Node& home, int index, const char* icon, const char* zh, con
     return b;
 }
 
+/// The "coming soon" box, which the home's hook fills and shows.
 struct Home {
-    UI_Main* ui = nullptr;
     Node* coming = nullptr;
     Text* coming_text = nullptr;
 };
@@ -366,7 +366,6 @@ void build_home_screens(Scene& scene, Node& canvas, AppGame& app, Brandor::App& 
     bg.raycast_target = true;
     auto& ui = home.add_component<UI_Main>();
     Home h;
-    h.ui = &ui;
     build_top(home, ui);
     build_hero(home, ui);
     build_stats(home, ui);
