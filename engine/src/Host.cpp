@@ -33,6 +33,11 @@ std::string describe(const std::vector<HostArg>& args) {
 // destructor leaves it alone; detach() first when the scene lives on.
 HostBridge::~HostBridge() = default;
 
+void HostBridge::call_for(const std::string& /*reply_node*/, const std::string& method,
+                          const std::vector<HostArg>& args) {
+    call(method, args);
+}
+
 void HostBridge::detach() {
     if (scene_ && scene_->host() == this) scene_->set_host(nullptr);
     scene_ = nullptr;
@@ -55,7 +60,12 @@ void HostBridge::answer(std::string node_name, std::string method) {
 // --- RecordingHost ---
 
 void RecordingHost::call(const std::string& method, const std::vector<HostArg>& args) {
-    calls_.push_back(Call{method, args});
+    call_for({}, method, args);
+}
+
+void RecordingHost::call_for(const std::string& reply_node, const std::string& method,
+                             const std::vector<HostArg>& args) {
+    calls_.push_back(Call{method, args, reply_node});
     if (auto it = failing_.find(method); it != failing_.end()) throw HostError(method + ": " + it->second);
     if (auto it = answers_.find(method); it != answers_.end()) answer(it->second.node, it->second.callback);
 }
@@ -113,6 +123,16 @@ bool CommandHost::parse_mode(std::string_view text, Mode& out) {
 }
 
 void CommandHost::call(const std::string& method, const std::vector<HostArg>& args) {
+    run_call(reward_node_, method, args);
+}
+
+void CommandHost::call_for(const std::string& reply_node, const std::string& method,
+                           const std::vector<HostArg>& args) {
+    run_call(reply_node.empty() ? reward_node_ : reply_node, method, args);
+}
+
+void CommandHost::run_call(const std::string& reply_node, const std::string& method,
+                           const std::vector<HostArg>& args) {
     if (mode_ == Mode::fail) throw HostError(method + ": the video service is not available");
 
     if (method == host_method::init_sdk) {
@@ -131,34 +151,34 @@ void CommandHost::call(const std::string& method, const std::vector<HostArg>& ar
         throw HostError(method + " takes one integer, got " + describe(args));
     last_video_code_ = std::get<int>(args[0]);
     ++videos_requested_;
-    if (reward_node_.empty()) log_warn("host: no reward node set, the answer to ", method, " goes nowhere");
+    if (reply_node.empty()) log_warn("host: no reward node set, the answer to ", method, " goes nowhere");
 
     switch (mode_) {
         case Mode::skip:
-            finish_video(false);
+            finish_video(reply_node, false);
             return;
         case Mode::video:
             if (present_video) {
                 // One answer per request, however often the presenter reports.
                 // (shared, because the presenter may copy the function it was given).
-                present_video([weak = std::weak_ptr<CommandHost*>(self_),
+                present_video([weak = std::weak_ptr<CommandHost*>(self_), reply_node,
                                done = std::make_shared<bool>(false)](bool completed) {
                     if (*done) return;
                     *done = true;
-                    if (auto p = weak.lock(); p && *p) (*p)->finish_video(completed);
+                    if (auto p = weak.lock(); p && *p) (*p)->finish_video(reply_node, completed);
                 });
                 return;
             }
             [[fallthrough]];
         case Mode::instant:
         case Mode::fail:
-            finish_video(true);
+            finish_video(reply_node, true);
             return;
     }
 }
 
-void CommandHost::finish_video(bool completed) {
-    answer(reward_node_, completed ? host_callback::video_success : host_callback::video_skipped);
+void CommandHost::finish_video(const std::string& reply_node, bool completed) {
+    answer(reply_node, completed ? host_callback::video_success : host_callback::video_skipped);
 }
 
 }  // namespace engine

@@ -7,22 +7,26 @@
 
 bool HostActivity::initGameSDK(engine::Scene& scene) { return call(scene, engine::host_method::init_sdk); }
 
-bool HostActivity::showRewardVideoAD(engine::Scene& scene, int video_code) {
-    return call(scene, engine::host_method::show_reward_video, {engine::HostArg{video_code}});
+bool HostActivity::showRewardVideoAD(engine::Scene& scene, int video_code, const std::string& reply_node) {
+    return call(scene, engine::host_method::show_reward_video, {engine::HostArg{video_code}}, reply_node);
 }
 
 bool HostActivity::ShowInterstitialAD(engine::Scene& scene) {
     return call(scene, engine::host_method::show_interstitial);
 }
 
-bool HostActivity::call(engine::Scene& scene, const std::string& method, const std::vector<engine::HostArg>& args) {
+bool HostActivity::call(engine::Scene& scene, const std::string& method, const std::vector<engine::HostArg>& args,
+                        const std::string& reply_node) {
     engine::HostBridge* host = scene.host();
     if (!host) {
         engine::log_warn("host: no host activity, ", method, engine::describe(args), " not sent");
         return false;
     }
     try {
-        host->call(method, args);
+        if (reply_node.empty())
+            host->call(method, args);
+        else
+            host->call_for(reply_node, method, args);
         return true;
     } catch (const engine::HostError& e) {
         engine::log_warn("host: ", method, engine::describe(args), " failed: ", e.what());

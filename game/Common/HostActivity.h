@@ -16,11 +16,13 @@ class HostActivity {
 public:
     /// "initGameSDK" without arguments: start the host's advertising service.
     static bool initGameSDK(engine::Scene& scene);
-    /// "showRewardVideoAD" with the video code as one 32-bit integer.
-    static bool showRewardVideoAD(engine::Scene& scene, int video_code);
+    /// "showRewardVideoAD" with the video code as one 32-bit integer, on behalf of the bridge
+    /// node `reply_node` (the host answers there).
+    static bool showRewardVideoAD(engine::Scene& scene, int video_code, const std::string& reply_node);
     /// "ShowInterstitialAD" without arguments.
     static bool ShowInterstitialAD(engine::Scene& scene);
 
     /// Any host method by name; the failure handling of the three above.
-    static bool call(engine::Scene& scene, const std::string& method, const std::vector<engine::HostArg>& args = {});
+    static bool call(engine::Scene& scene, const std::string& method, const std::vector<engine::HostArg>& args = {},
+                     const std::string& reply_node = {});
 };

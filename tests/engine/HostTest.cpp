@@ -181,6 +181,34 @@ TEST_F(HostFixture, VideoModeAnswersWhenThePresenterReports) {
     EXPECT_TRUE(bridge->got.empty());
 }
 
+// Two bridges share one scene (one per game): a video asked for on behalf of a node is answered
+// there, whichever node the host answers by default, and also when it ends in the presenter.
+TEST_F(HostFixture, AVideoAskedForOnBehalfOfANodeIsAnsweredThere) {
+    for (CommandHost::Mode mode : {CommandHost::Mode::instant, CommandHost::Mode::skip, CommandHost::Mode::video}) {
+        SCOPED_TRACE(CommandHost::mode_name(mode));
+        bridge->got.clear();
+        other->got.clear();
+        CommandHost host(mode, "AdsBridge");
+        host.attach(scene);
+        CommandHost::VideoDone done;
+        host.present_video = [&](CommandHost::VideoDone d) { done = std::move(d); };
+        host.call_for("Other", "showRewardVideoAD", {HostArg{0}});
+        if (done) done(true);
+        scene.run_frames(1, 0.02f);
+        EXPECT_TRUE(bridge->got.empty());
+        EXPECT_EQ(other->methods().size(), 1u);
+        host.call_for("", "showRewardVideoAD", {HostArg{1}});  // no node named: the default one
+        if (mode == CommandHost::Mode::video) done(true);
+        scene.run_frames(1, 0.02f);
+        EXPECT_EQ(bridge->methods().size(), 1u);
+        host.detach();
+    }
+    RecordingHost rec;
+    rec.call_for("Other", "showRewardVideoAD", {HostArg{3}});
+    ASSERT_NE(rec.last("showRewardVideoAD"), nullptr);
+    EXPECT_EQ(rec.last("showRewardVideoAD")->reply_node, "Other");
+}
+
 TEST(SoundSource, PlaysThroughTheSceneBackendAndStopsWhenDestroyed) {
     engine::Scene scene;
     engine::NullAudio audio;

@@ -50,6 +50,10 @@ public:
     virtual ~HostBridge();
     /// Throws HostError when the host cannot do it (no such method, bad arguments, no host).
     virtual void call(const std::string& method, const std::vector<HostArg>& args) = 0;
+    /// As call, on behalf of the node `reply_node`: a host that answers by itself (the desktop
+    /// one) answers this request to that node. One scene holds two bridges (one per game), and
+    /// the device host is told which is which outside the game; here the caller says.
+    virtual void call_for(const std::string& reply_node, const std::string& method, const std::vector<HostArg>& args);
     /// Makes this the scene's host; answers go to that scene.
     void attach(Scene& s);
     /// Stops answering and unsets this host from its scene.
@@ -71,9 +75,11 @@ public:
     struct Call {
         std::string method;
         std::vector<HostArg> args;
+        std::string reply_node;  ///< the node named by call_for; empty for call
     };
 
     void call(const std::string& method, const std::vector<HostArg>& args) override;
+    void call_for(const std::string& reply_node, const std::string& method, const std::vector<HostArg>& args) override;
 
     /// Calls of `method` throw HostError with `message` from now on (they are still recorded).
     void fail_method(std::string method, std::string message = "host method failed");
@@ -112,6 +118,8 @@ public:
     ~CommandHost() override;
 
     void call(const std::string& method, const std::vector<HostArg>& args) override;
+    /// A reward video asked for this way is answered to `reply_node` instead of reward_node().
+    void call_for(const std::string& reply_node, const std::string& method, const std::vector<HostArg>& args) override;
 
     Mode mode() const { return mode_; }
     void set_mode(Mode m) { mode_ = m; }
@@ -133,7 +141,8 @@ public:
     static bool parse_mode(std::string_view text, Mode& out);
 
 private:
-    void finish_video(bool completed);
+    void run_call(const std::string& reply_node, const std::string& method, const std::vector<HostArg>& args);
+    void finish_video(const std::string& reply_node, bool completed);
 
     Mode mode_;
     std::string reward_node_;

@@ -15,7 +15,7 @@ void AdsManager::ShowRewardVideo(int index) {
         videoSuccess();
         return;
     }
-    HostActivity::showRewardVideoAD(scene(), index);
+    HostActivity::showRewardVideoAD(scene(), index, node_name);
 }
 
 void AdsManager::videoSuccess() {
