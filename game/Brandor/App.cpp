@@ -8,6 +8,9 @@
 #include "Brandor/UI/UI_Get.h"
 #include "Brandor/UI/UI_Info.h"
 #include "Brandor/UI/UI_Main.h"
+#include "Brandor/UI/UI_TS.h"
+#include "Brandor/UI/UI_Value.h"
+#include "Brandor/UI/UI_Video.h"
 #include "Common/Prefs.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -47,7 +50,10 @@ void App::init() {
     hide(ui_main);
     hide(ui_get);
     hide(ui_info);
-    // The promotion, video, toast, furnace and totals screens join this list when they exist.
+    hide(ui_video);
+    hide(ui_ts);
+    hide(ui_value);
+    // The promotion and furnace screens join this list when they exist.
     if (ui_hud) ui_hud->set_active(false);
 }
 

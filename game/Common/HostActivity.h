@@ -2,7 +2,8 @@
 // Calls into the host activity that owns the advertising service, shared by both games. Every
 // call is made through the scene's host bridge; a missing host or a failed call is logged and
 // swallowed, and the caller goes on as if the host had not answered. Each call returns whether
-// the host took it, for logs and tests; the game never branches on it.
+// the host took it: the forge's bridge hides its loading overlay when a video request was not
+// taken (no answer will come); nothing else branches on it.
 #include <string>
 #include <vector>
 
