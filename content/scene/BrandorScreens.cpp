@@ -11,6 +11,8 @@
 #include "Brandor/UI/UI_Get.h"
 #include "Brandor/UI/UI_Info.h"
 #include "Brandor/UI/UI_Main.h"
+#include "Brandor/UI/UI_TS.h"
+#include "Brandor/UI/UI_Video.h"
 #include "Common/SharedFlags.h"
 #include "Kestrik/core/AppGame.h"
 #include "Kestrik/screens/UI_Main.h"
@@ -18,6 +20,7 @@
 #include "engine/Audio.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
+#include "scene/BrandorPanels.h"
 #include "scene/BrandorTemplates.h"
 #include "scene/UiBuild.h"
 
@@ -368,13 +371,14 @@ void build_brandor_screens(Scene& scene, Node& canvas, Brandor::App& forge, AppG
     hub.show_coming = [notice](const std::string& message) {
         notice.show(AppGame::language_english ? "Coming soon" : "敬请期待", message);
     };
-    hub.show_video = [notice](const std::string& question, const std::function<void()>&) {
-        const bool en = AppGame::language_english;
-        notice.show(en ? "Coming soon" : "敬请期待",
-                    question + (en ? "\nReward videos are coming soon." : "\n奖励视频即将开放。"));
+    // The reward-video prompt, the toast, the totals and the loading overlay, over every forge
+    // screen; the hub's prompt and toast hooks lead to them.
+    build_brandor_panels(scene, canvas, forge, english);
+    hub.show_video = [&forge](const std::string& question, std::function<void()> reward) {
+        if (forge.ui_video) forge.ui_video->show(question, std::move(reward));
     };
-    hub.show_toast = [notice](const std::string& message) {
-        notice.show(AppGame::language_english ? "Notice" : "提示", message);
+    hub.show_toast = [&forge](const std::string& message) {
+        if (forge.ui_ts) forge.ui_ts->show(message);
     };
 
     scene.flush_awakes();

@@ -1,7 +1,9 @@
 #pragma once
 // The forge on its own: its root, table loader (the shipped tables) and sprite tables, the main
-// screen with six slots, the offer screen with two cards and the detail panel, each widget a
-// plain node with its component, on a temporary data directory and a seeded generator.
+// screen with six slots, the offer screen with two cards, the detail panel, the reward-video
+// prompt, the toast, the totals panel with sixteen lines, the loading overlay and the video bridge
+// (on its named node, the scene's host a RecordingHost), each widget a plain node with its
+// component, on a temporary data directory and a seeded generator.
 // launch() runs the first frame, in which the root reads the tables and starts the forge.
 //
 // The hooks of the main screen record what they were asked; a test replaces them as it needs.
@@ -17,16 +19,22 @@
 #include "Brandor/Img/ImgHaoshi.h"
 #include "Brandor/Img/ImgInfoValue.h"
 #include "Brandor/Img/ImgItem.h"
+#include "Brandor/Img/ImgAllValue.h"
+#include "Brandor/Manager/AdsManager.h"
 #include "Brandor/Manager/CsvManager.h"
 #include "Brandor/Manager/ResManager.h"
 #include "Brandor/UI/UI_Get.h"
 #include "Brandor/UI/UI_Info.h"
 #include "Brandor/UI/UI_Main.h"
+#include "Brandor/UI/UI_TS.h"
+#include "Brandor/UI/UI_Value.h"
+#include "Brandor/UI/UI_Video.h"
 #include "Common/Prefs.h"
 #include "Common/SharedFlags.h"
 #include "TempData.h"
 #include "engine/Armature.h"
 #include "engine/Audio.h"
+#include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -48,6 +56,7 @@ protected:
     }
 
     void TearDown() override {
+        host.detach();
         scene_.reset();
         data_.reset();
         engine::set_log_to_stderr(true);
@@ -79,6 +88,7 @@ protected:
 
     /// Builds the scene; the tables come from `tables` (the shipped ones by default).
     void build(const std::filesystem::path& tables = brandor_table_dir()) {
+        host.detach();  // from a scene built before, while it still exists
         scene_ = std::make_unique<engine::Scene>();
         scene_->set_audio(&audio_);
         engine::Node& root = scene_->root().add_child("Brandor");
@@ -107,11 +117,26 @@ protected:
         info->imgEquipK = &card(info->node(), "card");
         info->img_hun_kuang = &info->node().add_child("img_hun_kuang");
         hud = &ui.add_child("ui_hud");
+        ui_video = &widget<Brandor::UI_Video>(ui, "ui_video");
+        ui_video->txt_info = &widget<engine::Text>(ui_video->node(), "txt_info");
+        ui_ts = &widget<Brandor::UI_TS>(ui, "ui_ts");
+        ui_ts->txt_info = &widget<engine::Text>(ui_ts->node(), "txt_info");
+        ui_value = &widget<Brandor::UI_Value>(ui, "ui_value");
+        for (int i = 0; i < 16; ++i) {
+            auto& line = widget<Brandor::ImgAllValue>(ui_value->node(), "value" + std::to_string(i));
+            line.txt_value = &widget<engine::Text>(line.node(), "txt_value");
+            ui_value->img_all_value.push_back(&line);
+        }
+        ads = &widget<Brandor::AdsManager>(scene_->root(), Brandor::AdsManager::node_name);
+        host.attach(*scene_);
 
         app->ui_main = main;
         app->ui_get = get;
         app->ui_info = info;
         app->ui_hud = hud;
+        app->ui_video = ui_video;
+        app->ui_ts = ui_ts;
+        app->ui_value = ui_value;
         scene_->flush_awakes();
     }
 
@@ -143,6 +168,7 @@ protected:
 
     std::optional<TempData> data_;
     engine::NullAudio audio_;
+    engine::RecordingHost host;  // the scene's host: records every call, answers when told
     std::unique_ptr<engine::Scene> scene_;
     bool english = false;
 
@@ -153,6 +179,10 @@ protected:
     Brandor::UI_Get* get = nullptr;
     Brandor::UI_Info* info = nullptr;
     engine::Node* hud = nullptr;
+    Brandor::UI_Video* ui_video = nullptr;
+    Brandor::UI_TS* ui_ts = nullptr;
+    Brandor::UI_Value* ui_value = nullptr;
+    Brandor::AdsManager* ads = nullptr;
     std::vector<Brandor::ImgItem*> slots;
 
     // What the main screen's hooks were asked.

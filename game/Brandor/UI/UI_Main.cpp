@@ -5,6 +5,9 @@
 #include "Brandor/Img/ImgHaoshi.h"
 #include "Brandor/Img/ImgItem.h"
 #include "Brandor/UI/UI_Get.h"
+#include "Brandor/UI/UI_TS.h"
+#include "Brandor/UI/UI_Value.h"
+#include "Brandor/UI/UI_Video.h"
 #include "Common/SharedFlags.h"
 #include "engine/Armature.h"
 #include "engine/Audio.h"
@@ -59,7 +62,10 @@ void UI_Main::dealMainValue() {
     const int need = app->levelUpExp();
     set_text(txt_main_exp, ForgeText::experience(App::total_exp, need, en));
     if (img_main_exp) img_main_exp->fill_amount = need > 0 ? static_cast<float>(App::total_exp) / need : 0.0f;
-    set_active(btn_lvup, App::total_level >= app->getMaxBreakLv() - 1);
+    const bool promote = App::total_level >= app->getMaxBreakLv() - 1;
+    set_active(btn_lvup, promote);
+    set_active(hint_lvup, promote);
+    set_active(hint_datie, !promote && App::total_power > 0);
     set_text(txt_total_money, std::to_string(App::total_money));
     set_text(txt_total_power, std::to_string(App::total_power));
     set_text(txt_luzi_level, ForgeText::luzi_level(App::luzi_level + 1, en));
@@ -120,6 +126,7 @@ void UI_Main::btnDaTie() {
     }
     App::total_power -= 1;
     set_text(txt_total_power, std::to_string(App::total_power));
+    if (App::total_power <= 0) set_active(hint_datie, false);  // the last hammer
     if (as_datie && SharedFlags::is_sound == 1) as_datie->play();
     if (!efx_datie) {
         roleDaTie();  // no animation to wait for
@@ -147,7 +154,12 @@ void UI_Main::roleDaTie() {
 void UI_Main::btnLvUp() { call_hook(show_coming, "show_coming", ForgeText::coming(ForgeText::Coming::Promotion, english())); }
 
 void UI_Main::btnAllValue() {
-    call_hook(show_coming, "show_coming", ForgeText::coming(ForgeText::Coming::Totals, english()));
+    App* app = App::Instance();
+    if (app && app->ui_value) {
+        app->ui_value->show();
+    } else {
+        engine::log_warn("Brandor::UI_Main: no totals panel to open");
+    }
 }
 
 void UI_Main::btnAdd(int index) {
@@ -160,15 +172,15 @@ void UI_Main::btnAdd(int index) {
             App::total_money += 100;
         }
         dealMainValue();
-        call_hook(show_toast, "show_toast", ForgeText::video_toast(index, en));
+        App* root = App::Instance();
+        if (root && root->ui_ts) root->ui_ts->show(ForgeText::video_toast(index, en));
         if (index == 1) call_hook(refresh_home_money, "refresh_home_money");
     };
-    const std::string question = ForgeText::video_question(index, en);
-    if (show_video) {
-        show_video(question, std::move(reward));
+    App* app = App::Instance();
+    if (app && app->ui_video) {
+        app->ui_video->show(ForgeText::video_question(index, en), std::move(reward));
     } else {
-        // No video screen: the question shows as a notice and nothing is granted.
-        call_hook(show_coming, "show_coming", question);
+        engine::log_warn("Brandor::UI_Main: no reward-video prompt to open");
     }
 }
 

@@ -48,6 +48,8 @@ public:
     engine::Node* haoshi_moveTo = nullptr;     // end point of a flying icon
     engine::Template img_haoshi;               // the flying icon (an ImgHaoshi on its root)
     engine::SoundSource* as_datie = nullptr;   // anvil strike sound
+    engine::Node* hint_datie = nullptr;        // highlight of the strike button (hammers left)
+    engine::Node* hint_lvup = nullptr;         // highlight of the promotion button (it shows)
 
     // ---- Hooks wired by the scene builder -----------------------------------------------------
     /// Shows the survival game's home screen with its sound argument false (btnDown 0 and 4).
@@ -74,7 +76,9 @@ public:
     void show();
     /// Hides the screen's node.
     void hide();
-    /// Rewrites every text, the experience bar and the promotion button.
+    /// Rewrites every text, the experience bar and the promotion button, and puts the highlight
+    /// on what to press next: the promotion button when it shows, else the strike button while
+    /// hammers are left, else nothing.
     void dealMainValue();
     /// Shows btn_on and hides btn_off while is_sound is 1; the reverse otherwise.
     void dealSet();
@@ -94,9 +98,10 @@ public:
     void roleDaTie();
     /// Promotion screen (until it exists: show_coming).
     void btnLvUp();
-    /// Totals panel (until it exists: show_coming).
+    /// Opens the totals panel (the root's ui_value).
     void btnAllValue();
-    /// Reward video prompt: 0 for 100 hammers, 1 for 100 coins; any other number nothing.
+    /// Opens the root's reward-video prompt: 0 for 100 hammers, 1 for 100 coins, each reward
+    /// followed by its toast on the root's ui_ts; any other number nothing.
     void btnAdd(int index);
     /// Bottom bar: 0 home, 3 furnace, 4 home with map select; any other number nothing.
     void btnDown(int index);

@@ -101,8 +101,8 @@ TEST_F(ForgeTest, AStrikeSpendsAHammerAndOffersOneItemWhenTheAnimationEnds) {
     get->btnGet(0);
     main->btnDaTie();
     EXPECT_EQ(App::total_power, 0);
-    ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0], "观看完整视频，获得100锤子？");
+    EXPECT_TRUE(shown(ui_video));
+    EXPECT_EQ(ui_video->txt_info->text, "观看完整视频，获得100锤子？");
     EXPECT_EQ(main->efx_datie->current(), "dj");
     run_seconds(0.5f);
     EXPECT_FALSE(shown(get));
@@ -131,31 +131,32 @@ TEST_F(ForgeTest, RewardVideosGrantHammersOrCoins) {
     launch();
     main->show();
     main->btnAdd(7);
-    EXPECT_TRUE(questions.empty());
+    EXPECT_FALSE(shown(ui_video));
 
     main->btnAdd(1);
-    ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions.back(), "观看完整视频，获得100金币？");
+    EXPECT_TRUE(shown(ui_video));
+    EXPECT_EQ(text(ui_video->txt_info), "观看完整视频，获得100金币？");
     EXPECT_EQ(App::total_money, 200);  // nothing before the video is watched
-    pending_reward();
+    ui_video->videoSuccess();
+    EXPECT_FALSE(shown(ui_video));
     EXPECT_EQ(App::total_money, 300);
     EXPECT_EQ(text(main->txt_total_money), "300");
-    EXPECT_EQ(toasts.back(), "金币 + 100");
+    EXPECT_TRUE(shown(ui_ts));
+    EXPECT_EQ(text(ui_ts->txt_info), "金币 + 100");
     EXPECT_EQ(home_money_refreshed, 1);
 
     english = true;
     main->btnAdd(0);
-    EXPECT_EQ(questions.back(), "Watch a whole video to get 100 hammers?");
-    pending_reward();
+    EXPECT_EQ(text(ui_video->txt_info), "Watch a whole video to get 100 hammers?");
+    ui_video->videoSuccess();
     EXPECT_EQ(App::total_power, 300);
     EXPECT_EQ(text(main->txt_total_power), "300");
-    EXPECT_EQ(toasts.back(), "Hammers + 100");
+    EXPECT_EQ(text(ui_ts->txt_info), "Hammers + 100");
     EXPECT_EQ(home_money_refreshed, 1);
 
-    // Without a video screen the question shows as a notice and grants nothing.
-    main->show_video = nullptr;
+    // Without a video screen nothing opens and nothing is granted.
+    app->ui_video = nullptr;
     main->btnAdd(0);
-    EXPECT_EQ(coming.back(), "Watch a whole video to get 100 hammers?");
     EXPECT_EQ(App::total_power, 300);
 }
 
@@ -179,8 +180,9 @@ TEST_F(ForgeTest, TheBottomBarLeadsToTheSurvivalGame) {
     main->show();
     coming.clear();
     main->btnLvUp();
+    EXPECT_EQ(coming, (std::vector<std::string>{"晋升即将开放。"}));
     main->btnAllValue();
-    EXPECT_EQ(coming, (std::vector<std::string>{"晋升即将开放。", "属性总览即将开放。"}));
+    EXPECT_TRUE(shown(ui_value));
 }
 
 TEST_F(ForgeTest, TheSoundSwitchSetsTheSharedFlagAndTheMusic) {
