@@ -8,8 +8,10 @@
 #include "Brandor/Img/ImgInfoValue.h"
 #include "Brandor/Img/ImgItem.h"
 #include "Brandor/Manager/ResManager.h"
+#include "Brandor/UI/UI_Break.h"
 #include "Brandor/UI/UI_Get.h"
 #include "Brandor/UI/UI_Info.h"
+#include "Brandor/UI/UI_Luzi.h"
 #include "Brandor/UI/UI_Main.h"
 #include "Brandor/UI/UI_TS.h"
 #include "Brandor/UI/UI_Video.h"
@@ -22,6 +24,7 @@
 #include "engine/Ui.h"
 #include "scene/BrandorPanels.h"
 #include "scene/BrandorTemplates.h"
+#include "scene/BrandorUpgrades.h"
 #include "scene/UiBuild.h"
 
 namespace content {
@@ -349,10 +352,14 @@ void build_brandor_screens(Scene& scene, Node& canvas, Brandor::App& forge, AppG
     Brandor::UI_Main& hub = build_hub(scene, canvas, anvil, tr);
     Brandor::UI_Get& get = build_offer(canvas, tr);
     Brandor::UI_Info& info = build_info(canvas, tr);
+    Brandor::UI_Luzi& luzi = build_brandor_luzi(canvas, english);
+    Brandor::UI_Break& brk = build_brandor_break(canvas, english);
     const Notice notice = build_notice(canvas, tr);
     forge.ui_main = &hub;
     forge.ui_get = &get;
     forge.ui_info = &info;
+    forge.ui_luzi = &luzi;
+    forge.ui_break = &brk;
     forge.english_source = [] { return AppGame::language_english; };
 
     // Where the forge reaches the survival game.
@@ -382,7 +389,8 @@ void build_brandor_screens(Scene& scene, Node& canvas, Brandor::App& forge, AppG
     };
 
     scene.flush_awakes();
-    for (Node* n : {&hub.node(), &get.node(), &info.node(), notice.screen}) n->set_active(false);
+    for (Node* n : {&hub.node(), &get.node(), &info.node(), &luzi.node(), &brk.node(), notice.screen})
+        n->set_active(false);
 }
 
 }  // namespace content

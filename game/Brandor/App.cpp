@@ -5,8 +5,10 @@
 
 #include "Brandor/Manager/CsvManager.h"
 #include "Brandor/Manager/ForgeTableCheck.h"
+#include "Brandor/UI/UI_Break.h"
 #include "Brandor/UI/UI_Get.h"
 #include "Brandor/UI/UI_Info.h"
+#include "Brandor/UI/UI_Luzi.h"
 #include "Brandor/UI/UI_Main.h"
 #include "Brandor/UI/UI_TS.h"
 #include "Brandor/UI/UI_Value.h"
@@ -50,10 +52,11 @@ void App::init() {
     hide(ui_main);
     hide(ui_get);
     hide(ui_info);
+    hide(ui_break);
     hide(ui_video);
     hide(ui_ts);
+    hide(ui_luzi);
     hide(ui_value);
-    // The promotion and furnace screens join this list when they exist.
     if (ui_hud) ui_hud->set_active(false);
 }
 

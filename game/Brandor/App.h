@@ -10,12 +10,11 @@
 // equipment inventory and hides the forge screens. The forge main screen is opened by the main
 // game's start flow.
 //
-// Builder wires: ui_main, ui_get, ui_info, ui_video, ui_ts, ui_value (the forge screens), ui_hud
-// (the loading overlay shown while a reward video is requested), as_equip (equip sound),
-// english_source (the application's language switch); isDebug as authored (reward videos are
-// granted at once, without the host). ui_break and ui_luzi are the promotion and furnace
-// screens: they may be null, and every use is guarded (the main screen's hooks stand in for
-// them). Any screen left null is skipped with a log line.
+// Builder wires: ui_main, ui_get, ui_info, ui_break, ui_video, ui_ts, ui_luzi, ui_value (the
+// forge screens), ui_hud (the loading overlay shown while a reward video is requested), as_equip
+// (equip sound), english_source (the application's language switch); isDebug as authored (reward
+// videos are granted at once, without the host). Any screen left null is skipped with a log line
+// (without ui_break or ui_luzi the main screen's show_coming hook speaks for them).
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,10 +61,10 @@ public:
     UI_Main* ui_main = nullptr;
     UI_Get* ui_get = nullptr;
     UI_Info* ui_info = nullptr;
-    UI_Break* ui_break = nullptr;  // later screen; may be null
+    UI_Break* ui_break = nullptr;  // the promotion screen
     UI_Video* ui_video = nullptr;  // the reward-video prompt
     UI_TS* ui_ts = nullptr;        // the toast
-    UI_Luzi* ui_luzi = nullptr;    // later screen; may be null
+    UI_Luzi* ui_luzi = nullptr;    // the furnace screen
     UI_Value* ui_value = nullptr;  // the totals panel
     engine::Node* ui_hud = nullptr;
     engine::SoundSource* as_equip = nullptr;
@@ -80,8 +79,8 @@ public:
     void start() override;
 
     /// Start-up of the forge; called by the table loader once every table is read: loads the
-    /// equipment, then hides ui_main, ui_get, ui_info, ui_video, ui_ts, ui_value and the overlay
-    /// ui_hud.
+    /// equipment, then hides ui_main, ui_get, ui_info, ui_break, ui_video, ui_ts, ui_luzi,
+    /// ui_value and the overlay ui_hud.
     void init();
 
     /// True when the registered root's english_source says English; false without a root.

@@ -101,6 +101,18 @@ void check_level_name(Checker& ck, const CsvTable& t) {
     for (std::size_t b = 0; b < t.rows(); ++b) {
         ck.non_empty(t, 0, b, "rank name");
         ck.non_empty(t, 1, b, "level label");
+        // A stage's label is its first shown level, which the hub counts as stage x 10 + 1: a
+        // label off that count means a stage's line is missing, repeated or out of place, and
+        // every rank after it would be shown at the wrong level.
+        const int first = static_cast<int>(b) * bt::levels_per_stage + 1;
+        if (!t.get(1, b).empty()) {
+            if (auto label = ck.int_at_least(t, 1, b, 1); label && *label != first) {
+                ck.add(t.error_at(1, b,
+                                  "level label " + t.get(1, b) + " where stage " + std::to_string(b) +
+                                      " begins at level " + std::to_string(first) +
+                                      ": a stage's line is missing, repeated or out of place"));
+            }
+        }
         // Every stage but the last can be left by paying its cost; the last line is the top and
         // its cost is only shown.
         ck.int_at_least(t, 2, b, b + 1 < t.rows() ? 1 : 0);

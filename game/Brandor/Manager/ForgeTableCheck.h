@@ -20,6 +20,7 @@ inline constexpr int variant_count = 2;     // equip_index 0 and 1
 inline constexpr int luzi_levels = 9;       // furnace levels 0 to 8
 inline constexpr int min_types = 1;
 inline constexpr int min_stages = 2;        // a promotion needs a stage to promote into
+inline constexpr int levels_per_stage = 10;  // stage b's first shown level is b * 10 + 1
 /// Chances are percent with a resolution of one hundredth: the draw's weights add up to this.
 inline constexpr int chance_total_weight = 10000;
 
@@ -55,7 +56,8 @@ BrandorTableSet load_brandor_tables(const std::filesystem::path& dir, bool engli
 /// Checks a loaded set and returns its errors, what the forge cannot read or use: row and column
 /// counts, every cell the forge parses, colours 0 to 255, the furnace chances of each level adding
 /// up to exactly 100 (in the draw's own weights) with at least one of 0.01 or more, a cost for
-/// every promotion stage but the top one. Empty means the set is good. `warnings`, when given,
+/// every promotion stage but the top one, a line for every stage in its place (stage b's level
+/// label is its first level, b * 10 + 1). Empty means the set is good. `warnings`, when given,
 /// gets what the text format accepts and the forge reads without failing: a line break that is
 /// not CR LF, dropped extra fields, empty names, a quality multiplier below the previous one.
 std::vector<TableError> validate_brandor_tables(const BrandorTableSet& tables,

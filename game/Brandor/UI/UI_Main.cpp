@@ -4,7 +4,9 @@
 #include "Brandor/ForgeText.h"
 #include "Brandor/Img/ImgHaoshi.h"
 #include "Brandor/Img/ImgItem.h"
+#include "Brandor/UI/UI_Break.h"
 #include "Brandor/UI/UI_Get.h"
+#include "Brandor/UI/UI_Luzi.h"
 #include "Brandor/UI/UI_TS.h"
 #include "Brandor/UI/UI_Value.h"
 #include "Brandor/UI/UI_Video.h"
@@ -151,7 +153,14 @@ void UI_Main::roleDaTie() {
     }
 }
 
-void UI_Main::btnLvUp() { call_hook(show_coming, "show_coming", ForgeText::coming(ForgeText::Coming::Promotion, english())); }
+void UI_Main::btnLvUp() {
+    App* app = App::Instance();
+    if (app && app->ui_break) {
+        app->ui_break->show();
+    } else {
+        call_hook(show_coming, "show_coming", ForgeText::coming(ForgeText::Coming::Promotion, english()));
+    }
+}
 
 void UI_Main::btnAllValue() {
     App* app = App::Instance();
@@ -191,7 +200,11 @@ void UI_Main::btnDown(int index) {
             call_hook(open_home, "open_home");
             break;
         case 3:
-            call_hook(show_coming, "show_coming", ForgeText::coming(ForgeText::Coming::Furnace, english()));
+            if (App* app = App::Instance(); app && app->ui_luzi) {
+                app->ui_luzi->show();
+            } else {
+                call_hook(show_coming, "show_coming", ForgeText::coming(ForgeText::Coming::Furnace, english()));
+            }
             break;
         case 4:
             hide();

@@ -60,8 +60,8 @@ public:
     std::function<void(bool)> set_music;
     /// Refreshes the coin text of the survival game's home screen (after the coin reward).
     std::function<void()> refresh_home_money;
-    /// Shows a one-line "coming soon" message for a screen that does not exist yet: the furnace
-    /// (btnDown 3), promotion (btnLvUp) and totals (btnAllValue) screens.
+    /// Shows a one-line "coming soon" message for a screen the scene does not have: the furnace
+    /// (btnDown 3) and promotion (btnLvUp) screens when the root has none.
     std::function<void(const std::string&)> show_coming;
     /// Offers a reward video with a question; `reward` runs when it was watched to the end.
     /// Stands in for the forge's video screen (btnAdd 0 and 1); unset, the question is shown
@@ -96,14 +96,15 @@ public:
     void btnDaTie();
     /// Opens the offer screen with a new item.
     void roleDaTie();
-    /// Promotion screen (until it exists: show_coming).
+    /// Opens the promotion screen (the root's ui_break; without one, show_coming).
     void btnLvUp();
     /// Opens the totals panel (the root's ui_value).
     void btnAllValue();
     /// Opens the root's reward-video prompt: 0 for 100 hammers, 1 for 100 coins, each reward
     /// followed by its toast on the root's ui_ts; any other number nothing.
     void btnAdd(int index);
-    /// Bottom bar: 0 home, 3 furnace, 4 home with map select; any other number nothing.
+    /// Bottom bar: 0 home, 3 furnace (the root's ui_luzi; without one, show_coming), 4 home with
+    /// map select; any other number nothing.
     void btnDown(int index);
     /// Sound switch: 1 on (music starts), 0 off (music stops), other numbers change nothing;
     /// then dealSet.
