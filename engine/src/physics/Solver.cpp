@@ -67,8 +67,9 @@ void PhysicsWorld::Impl::block_moves() {
     const bool slots_reused = body_removals != body_removals_at_contacts;
     for (std::uint32_t ci = 0; ci < contacts.size(); ++ci) {
         Contact& c = contacts[ci];
-        const auto index = [&](std::uint32_t slot, const Body* b, float& w) {
-            if (slot == kNone || (slots_reused && bodies[slot].b != b) || !(inv_mass[slot] > 0)) {  // 0 unless prepared
+        const auto index = [&](std::uint32_t slot, std::uint32_t generation, float& w) {
+            if (slot == kNone || (slots_reused && bodies[slot].generation != generation) ||
+                !(inv_mass[slot] > 0)) {  // 0 unless prepared
                 w = 0;
                 return sink;
             }
@@ -83,7 +84,7 @@ void PhysicsWorld::Impl::block_moves() {
             return m;
         };
         float wa, wb;
-        const std::uint32_t ia = index(c.slot_a, c.body_a, wa), ib = index(c.slot_b, c.body_b, wb);
+        const std::uint32_t ia = index(c.slot_a, c.gen_a, wa), ib = index(c.slot_b, c.gen_b, wb);
         if (wa + wb <= 0) {
             c.lambda = 0;
             continue;
@@ -265,8 +266,8 @@ void PhysicsWorld::Impl::separate() {
                               ? circles_gap(ca.center + da, ca.radius, cb.center + db, cb.radius, kSpeculative, &n, &gap)
                               : solid_gap(shape(p.a), da, shape(p.b), db, kSpeculative, &n, &gap);
         if (!near) return;
-        next_contacts.push_back({key, ba == kNone ? nullptr : bodies[ba].b, bb == kNone ? nullptr : bodies[bb].b, ba, bb,
-                                 n, gap, contact_push.get(key, mix)});
+        next_contacts.push_back({key, ba, bb, ba == kNone ? 0 : bodies[ba].generation,
+                                 bb == kNone ? 0 : bodies[bb].generation, n, gap, contact_push.get(key, mix)});
     });
     std::swap(contacts, next_contacts);
     body_removals_at_contacts = body_removals;

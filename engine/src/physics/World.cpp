@@ -109,7 +109,9 @@ void PhysicsWorld::add_body(Body* b) {
         idx = static_cast<std::uint32_t>(impl_->bodies.size());
         impl_->bodies.emplace_back();
     }
+    const std::uint32_t generation = impl_->bodies[idx].generation + 1;
     impl_->bodies[idx] = Impl::BodySlot{};
+    impl_->bodies[idx].generation = generation;
     impl_->bodies[idx].b = b;
     impl_->bodies[idx].node = &b->node();
     ++impl_->body_nodes[&b->node()];
@@ -124,6 +126,7 @@ void PhysicsWorld::remove_body(Body* b) {
         impl_->body_nodes.erase(it);
     impl_->bodies[idx].b = nullptr;
     impl_->bodies[idx].node = nullptr;
+    ++impl_->bodies[idx].generation;
     ++impl_->body_removals;
     impl_->free_bodies.push_back(idx);
     b->proxy = kNone;

@@ -89,6 +89,12 @@ struct PhysicsWorld::Impl {
     struct BodySlot {
         Body* b = nullptr;
         Node* node = nullptr;
+        // Counts every add and removal of a body in this slot: a contact kept from the last step
+        // still belongs to its body only while the count is the same. A Body's address cannot
+        // tell (a new body is often allocated where a removed one was, more or less often
+        // depending on what else the process allocated), and trusting it lets a stale push move
+        // a newcomer differently from run to run.
+        std::uint32_t generation = 0;
         // Per step.
         std::uint32_t parent_inv = physics::kNone;  // in parent_invs; kNone: local moves are world moves
         bool prepared = false;                      // moves this step
@@ -108,9 +114,8 @@ struct PhysicsWorld::Impl {
     // A solid contact kept for the next step, which stops bodies moving into it.
     struct Contact {
         std::uint64_t key;
-        const Body* body_a;  // compared, never followed: the slot may have been reused
-        const Body* body_b;
         std::uint32_t slot_a, slot_b;  // body slots or kNone
+        std::uint32_t gen_a, gen_b;    // BodySlot::generation of each slot when the contact was made
         Vec2 n;                        // from a to b
         float gap;                     // free distance along n at the end of the step
         float lambda;                  // accumulated push along n, in world units per step

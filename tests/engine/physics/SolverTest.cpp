@@ -1,7 +1,9 @@
 // Separation of solids: a body pushed out of a wall, pushes shared by inverse mass, and crowds that
 // keep their spacing.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -178,3 +180,53 @@ TEST(PhysicsCrowd, DeepCrowdKeepsItsSpacingUnderPressure) {
 }
 
 }  // namespace
+
+// Always built at one address, as the allocator often does for a body made just after another
+// was destroyed.
+struct OneAddressBody : Body {
+    alignas(std::max_align_t) static inline unsigned char storage[sizeof(Body) + 64];
+    static inline bool taken = false;
+    static void* operator new(std::size_t size) {
+        if (taken || size > sizeof storage) throw std::bad_alloc();
+        taken = true;
+        return storage;
+    }
+    static void operator delete(void*) { taken = false; }
+};
+
+// A body made just after another was destroyed takes its slot, and maybe its address. The
+// destroyed body's kept contacts must not push the newcomer: a replayed seed would otherwise move
+// it one way or the other depending on where the allocator put it.
+TEST_F(PhysicsTest, ANewBodyInAFreedSlotIsNotPushedByTheOldContacts) {
+    // Destroys its node from a contact callback, after the step that kept the contact, as a
+    // killed enemy does; the next step's spawn then takes the freed slot and address.
+    struct DieOnTouch : engine::Component {
+        int touches_left = 10;
+        bool* dead = nullptr;
+        void on_collision_stay(Node&) override {
+            if (--touches_left == 0) {
+                node().destroy();
+                *dead = true;
+            }
+        }
+    };
+    Node& wall = scene.root().add_child("wall");
+    auto& box = wall.add_component<Collider>();
+    box.shape = ShapeType::Box;
+    box.size = {2, 2};
+    bool dead = false;
+    Node& a = scene.root().add_child("a");
+    a.set_local_position({1.45f, 0, 0});
+    a.add_component<OneAddressBody>().velocity = {-3, 0};  // leans on the wall: its contact carries a push
+    a.add_component<Collider>().radius = 0.5f;
+    a.add_component<DieOnTouch>().dead = &dead;
+    for (int i = 0; i < 20 && !dead; ++i) steps(1);
+    ASSERT_TRUE(dead);
+    Node& c = scene.root().add_child("c");
+    c.set_local_position({10, 0, 0});
+    c.add_component<OneAddressBody>().velocity = {-3, 0};  // the way the old body leaned
+    c.add_component<Collider>().radius = 0.5f;
+    steps(1);
+    EXPECT_FLOAT_EQ(c.position().x, 10.0f - 3 * kDt) << "nothing is in its way";
+    EXPECT_EQ(c.position().y, 0.0f);
+}
