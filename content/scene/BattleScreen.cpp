@@ -21,6 +21,7 @@
 #include "engine/Ui.h"
 #include "scene/BattleTemplates.h"
 #include "scene/HeroTemplate.h"
+#include "scene/PartnerTemplate.h"
 #include "scene/SkillTemplates.h"
 #include "scene/UiBuild.h"
 
@@ -124,6 +125,7 @@ UI_Game& build_battle_screen(Scene& scene, Node& world_root, Node& canvas) {
     register_battle_templates(scene);
     register_hero_template(scene);
     register_skill_templates(scene);
+    register_partner_template(scene);
 
     Node& battle = world_root.add_child("battle");
     auto& game = battle.add_component<UI_Game>();
@@ -205,8 +207,7 @@ UI_Game& build_battle_screen(Scene& scene, Node& world_root, Node& canvas) {
     game.sp_game_big_num = scene.get_template("sp_game_big_num");
     game.show_js_hand = scene.get_template("show_js_hand");
     game.sp_js_hand = scene.get_template("sp_js_hand");
-    // Skill projectiles and effects belong to the emitters, beside the controller; the partner is
-    // wired when registered.
+    // Skill projectiles and effects belong to the emitters, beside the controller.
     auto& emitters = battle.add_component<SkillEmitters>();
     emitters.sp_layer = game.sp_layer;
     emitters.bullet_layer = game.bullet_layer;

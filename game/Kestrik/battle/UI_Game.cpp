@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "Common/PlayerOptions.h"
 #include "Kestrik/battle/BulletGame.h"
 #include "Kestrik/battle/Efx.h"
 #include "Kestrik/battle/EfxDanBomb.h"
@@ -18,6 +19,7 @@
 #include "Kestrik/data/CsvManager.h"
 #include "Kestrik/enemies/EnemyGame.h"
 #include "Kestrik/hero/SpRole.h"
+#include "Kestrik/partner/SpDog.h"
 #include "Kestrik/screens/UI_LevelUp.h"
 #include "Kestrik/screens/UI_Pause.h"
 #include "Kestrik/screens/UI_Relive.h"
@@ -117,8 +119,8 @@ void UI_Game::show(int index) {
     if (sp_role) sp_role->init();
     if (cam) cam->snap();
 
-    // Partner 0 joins when its state is exactly 1; the dog itself is not part of the battle yet.
-    if (AppGame::getPartnerState(0) == 1) engine::log("UI_Game.show: partner 0 is owned; no partner dog in this battle");
+    // Partner 0 joins when its state is exactly 1, beside the hero.
+    if (AppGame::getPartnerState(0) == 1 && sp_role) addPartner(0, sp_role->node().position());
 
     game_is_win = None;
     counter_win = 0;
@@ -557,12 +559,14 @@ void UI_Game::addBullet_enemy12(engine::Vec3 pos, int t_atk) {
 }
 
 void UI_Game::addGameNum(engine::Vec3 pos, int t_num, int type) {
+    if (!PlayerOptions::damage_numbers()) return;  // switched off in the settings
     engine::Node* n = instance(sp_game_num, num_layer, {pos.x, pos.y + 0.5f, pos.z});
     if (!n) return;
     if (SpNum* num = n->get_component<SpNum>()) num->init(t_num, type);
 }
 
 void UI_Game::addGameBigNum(engine::Vec3 pos, int t_num) {
+    if (!PlayerOptions::damage_numbers()) return;
     engine::Node* n = instance(sp_game_big_num, num_layer, {pos.x, pos.y + 0.5f, pos.z});
     if (!n) return;
     if (SpNum* num = n->get_component<SpNum>()) num->init(t_num, 11);
@@ -575,6 +579,15 @@ void UI_Game::addJiaxueNum() {
         AppGame::game_del_hp = 0;
         dealUI();
     }
+}
+
+// ---- Partner ------------------------------------------------------------------------------------
+
+void UI_Game::addPartner(int index, engine::Vec3 pos) {
+    if (index != 0) return;
+    engine::Node* n = instance(sp_dog, sp_layer, pos);
+    if (!n) return;
+    if (SpDog* dog = n->get_component<SpDog>()) dog->init();
 }
 
 // ---- Hands and bombs ----------------------------------------------------------------------------
@@ -629,6 +642,7 @@ void UI_Game::check_wiring() const {
     need(static_cast<bool>(sp_game_big_num), "sp_game_big_num");
     need(static_cast<bool>(show_js_hand), "show_js_hand");
     need(static_cast<bool>(sp_js_hand), "sp_js_hand");
+    need(static_cast<bool>(sp_dog), "sp_dog");
     need(skill_emitters, "skill_emitters");
     if (skill_emitters) {
         std::vector<std::string> names;

@@ -165,6 +165,10 @@ public:
     void addGameBigNum(engine::Vec3 pos, int t_num);
     void addJiaxueNum();
 
+    // ---- Partner --------------------------------------------------------------------------------
+    /// Partner 0 only: the dog (sp_dog) at `pos` under sp_layer, set up; other indices make nothing.
+    void addPartner(int index, engine::Vec3 pos);
+
     // ---- Hands and bombs ------------------------------------------------------------------------
     void addShowJsHand(int t_atk);
     void addSpsHand(engine::Vec3 pos, int t_atk);
