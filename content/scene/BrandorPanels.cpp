@@ -87,7 +87,7 @@ Brandor::UI_Value& build_values(Node& canvas, Lang tr) {
     auto& ui = screen.add_component<Brandor::UI_Value>();
     ui_image(screen, "panel", "ui/panel", {0, 0}, {1000, 1500});
     ui_image(screen, "icon", "forge/icon_totals", {0, 690}, {130, 130});
-    outlined(ui_text(screen, "title", tr("属性总览", "All totals"), {0, 590}, {800, 100}, 72, kGold));
+    outlined(ui_text(screen, "title", tr("属性总览", "All totals"), {0, 575}, {800, 100}, 72, kGold));
     // Three groups: the base values as numbers, then the battle and the buff values as percentages.
     struct Group {
         const char* zh;
@@ -98,7 +98,7 @@ Brandor::UI_Value& build_values(Node& canvas, Lang tr) {
     const Group groups[] = {{"基础", "Base", 0, 4, 480}, {"战斗", "Battle", 4, 6, 200}, {"增益", "Bonus", 10, 6, -160}};
     Node& lines = ui_node(screen, "lines", {0, 0}, {1000, 1500});
     for (const Group& g : groups) {
-        ui_text(lines, std::string("head") + std::to_string(g.first), tr(g.zh, g.en), {-380, g.y}, {200, 56}, 44,
+        ui_text(lines, std::string("head") + std::to_string(g.first), tr(g.zh, g.en), {-325, g.y}, {200, 56}, 44,
                 kBrown, TextAlign::Left);
         for (int k = 0; k < g.count; ++k) {
             const int i = g.first + k;
