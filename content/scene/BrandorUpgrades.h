@@ -4,7 +4,7 @@
 // promotion (Brandor::UI_Break: the current and the next rank with their first levels, the cost,
 // promote for coins or by video).
 //
-// Node paths under the canvas: ui_forge_luzi (txt_level0, txt_level1, rows/row0..row8 each with
+// Node paths under the canvas: ui_forge_luzi (head/txt_level0, head/txt_level1, rows/row0..row8 with
 // txt_name, img_k0/txt_value, img_k1/txt_value, img_k1/img_up, img_k1/img_down; need/txt_need,
 // need/txt_money, btn_up, btn_video, btn_close) and ui_forge_break (now/txt_name, now/txt_level,
 // next/card/txt_name, next/card/txt_level, txt_top, need/txt_need, need/txt_money, btn_break,

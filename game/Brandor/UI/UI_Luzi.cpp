@@ -119,6 +119,8 @@ void UI_Luzi::UpSuccess() {
     }
     App::luzi_level += 1;
     dealLuzi();
+    // The hub's purse and furnace level show at the screen's edge: keep them current too.
+    if (App* app = App::Instance(); app && app->ui_main) app->ui_main->dealMainValue();
     ForgePrompts::toast(UpgradeText::luzi_toast(App::isEnglish()));
 }
 

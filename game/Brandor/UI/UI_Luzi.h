@@ -42,7 +42,8 @@ public:
     void btnUp();
     /// Offers the furnace video ("观看完整视频，升级防具？"); UpSuccess is its reward.
     void btnVideo();
-    /// Raises the furnace level by one (never past the top), dealLuzi, toast "升级成功".
+    /// Raises the furnace level by one (never past the top), dealLuzi and the main screen's
+    /// texts, toast "升级成功".
     void UpSuccess();
     /// Hides the screen and refreshes the main screen, whose furnace level text follows.
     void btnClose();

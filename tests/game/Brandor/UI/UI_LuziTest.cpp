@@ -112,11 +112,11 @@ TEST_F(ForgeUpgradeTest, AnUpgradeForCoinsFromLevel7ReachesTheTop) {
     EXPECT_EQ(luzi->txt_level[1]->text, "已满级");
     EXPECT_FALSE(shown(luzi->btn_up));
 
-    // The hub's furnace text follows when the screen closes.
-    EXPECT_EQ(main->txt_luzi_level->text, "等级: 8");
+    // The hub's purse and furnace level follow.
+    EXPECT_EQ(main->txt_luzi_level->text, "等级: 9");
+    EXPECT_EQ(main->txt_total_money->text, "800");
     luzi->btnClose();
     EXPECT_FALSE(shown(luzi));
-    EXPECT_EQ(main->txt_luzi_level->text, "等级: 9");
 
     // The next strikes draw with the top level's chances, where the lowest quality has none.
     for (int i = 0; i < 200; ++i) ASSERT_NE(app->getRandomQuality(), 0);
