@@ -36,7 +36,7 @@ struct Options {
     std::string data_dir;
     unsigned long long seed = 0;
     bool seed_set = false;
-    std::string lang = "zh";
+    std::string lang;  // empty: the language stored by the settings box
     std::string window = "540x960";
     bool fullscreen = false;
     std::string host = "video";
@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", o.seed, "Seed of the shared random generator, to replay a run")
         ->check(whole_number(std::numeric_limits<unsigned long long>::max()))
         ->each([&](const std::string&) { o.seed_set = true; });
-    cli.add_option("--lang", o.lang, "Language of the texts: zh or en")->check(CLI::IsMember({"zh", "en"}));
+    cli.add_option("--lang", o.lang, "Language of the texts for this run: zh or en (default: the settings' choice, else zh)")
+        ->check(CLI::IsMember({"zh", "en"}));
     cli.add_option("--window", o.window, "Window size WxH (default 540x960)")->check(window_size);
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
     cli.add_option("--host", o.host, "Reward videos: instant, video (a stand-in with a countdown), skip or fail")
@@ -179,7 +180,7 @@ int main(int argc, char** argv) {
     content::GameSetup setup;
     setup.content_dir = content::content_dir();
     setup.settings = &settings;
-    setup.english = o.lang == "en";
+    if (!o.lang.empty()) setup.english = o.lang == "en";  // for this run; the stored choice stays
     setup.battle = o.battle;
     setup.weapon = o.weapon;
     try {

@@ -29,7 +29,6 @@ Text& outlined(Text& t) {
     return t;
 }
 
-const char* tr(const char* zh, const char* en) { return AppGame::language_english ? en : zh; }
 
 void dim(Node& screen, float alpha) {
     auto& d = ui_image(screen, "dim", "", {0, 0}, {kCanvasWidth, kCanvasHeight}, Color{0.03f, 0.02f, 0.08f, alpha});
@@ -42,7 +41,7 @@ Text& stat_cell(Node& parent, const std::string& name, const char* icon, const c
     Node& cell = ui_node(parent, name, pos, {430, 120});
     ui_image(cell, "bg", "ui/toast", {0, 0}, {430, 120}, Color{1, 1, 1, 0.9f});
     ui_image(cell, "icon", icon, {-160, 0}, {84, 84});
-    ui_text(cell, "label", tr(zh, en), {40, 28}, {300, 48}, 40, Color::hex(0xd8cfe8), TextAlign::Left);
+    ui_local_text(cell, "label", zh, en, {40, 28}, {300, 48}, 40, Color::hex(0xd8cfe8), TextAlign::Left);
     return outlined(ui_text(cell, "value", "0", {40, -22}, {300, 64}, 56, kCream, TextAlign::Left));
 }
 
@@ -71,11 +70,11 @@ void build_end(Node& canvas, AppGame& app) {
 
     Node& win = ui_node(screen, "img_win", {0, 720}, {900, 320});
     ui_image(win, "banner", "ui/banner_win", {0, 0}, {900, 320});
-    outlined(ui_text(win, "text", tr("胜利！", "VICTORY!"), {0, -34}, {640, 120}, 96, kGold));
+    outlined(ui_local_text(win, "text", "胜利！", "VICTORY!", {0, -34}, {640, 120}, 96, kGold));
     ui.img_win = &win;
     Node& lose = ui_node(screen, "img_lose", {0, 720}, {900, 320});
     ui_image(lose, "banner", "ui/banner_lose", {0, 0}, {900, 320});
-    outlined(ui_text(lose, "text", tr("失败", "DEFEAT"), {0, -34}, {640, 120}, 96, Color::hex(0xd8dcf0)));
+    outlined(ui_local_text(lose, "text", "失败", "DEFEAT", {0, -34}, {640, 120}, 96, Color::hex(0xd8dcf0)));
     ui.img_lose = &lose;
 
     Node& stats = ui_node(screen, "stats", {0, 390}, {900, 260});
@@ -85,13 +84,13 @@ void build_end(Node& canvas, AppGame& app) {
     ui.txt_get = &stat_cell(stats, "coins", "ui/icon_coin", "拾取金币", "Coins found", {225, -65});
 
     Node& chart = ui_node(screen, "chart", {0, -20}, {900, 520});
-    outlined(ui_text(chart, "title", tr("技能伤害", "Damage by skill"), {0, 215}, {800, 64}, 48, kGold));
+    outlined(ui_local_text(chart, "title", "技能伤害", "Damage by skill", {0, 215}, {800, 64}, 48, kGold));
     for (int i = 0; i < 5; ++i) ui.damage_rows.push_back(&damage_row(chart, i, 140.0f - 90.0f * static_cast<float>(i)));
 
     Node& item = ui_node(screen, "img_item", {0, -330}, {880, 110});
     ui_image(item, "bg", "ui/toast", {0, 0}, {760, 110});
     ui_image(item, "badge", "ui/partner_badge", {-310, 6}, {124, 124});
-    outlined(ui_text(item, "text", tr("首胜奖励：伙伴狗狗加入！", "First win: a partner dog joins!"), {50, 0},
+    outlined(ui_local_text(item, "text", "首胜奖励：伙伴狗狗加入！", "First win: a partner dog joins!", {50, 0},
                      {620, 80}, 44, kGold));
     ui.img_item = &item;
 
@@ -101,12 +100,12 @@ void build_end(Node& canvas, AppGame& app) {
 
     auto& video = ui_button(screen, "btn_video", "ui/button_primary", "", {0, -590}, {600, 150});
     ui_image(video.node(), "icon", "forge/icon_video", {-200, 8}, {96, 96});
-    outlined(ui_text(video.node(), "label", tr("看视频 金币×5", "Coins ×5 (video)"), {50, 8}, {420, 120}, 52));
+    outlined(ui_local_text(video.node(), "label", "看视频 金币×5", "Coins ×5 (video)", {50, 8}, {420, 120}, 52));
     video.bind([&ui](int) { ui.btnVideo(); });
     ui.btn_video = &video.node();
 
     auto& ok = ui_button(screen, "btn_ok", "ui/button_secondary", "", {0, -760}, {460, 150});
-    outlined(ui_text(ok.node(), "label", tr("确定", "OK"), {0, 6}, {440, 130}, 64));
+    outlined(ui_local_text(ok.node(), "label", "确定", "OK", {0, 6}, {440, 130}, 64));
     ok.bind([&ui](int) { ui.btnOK(); });
     app.ui_end = &ui;
 }
@@ -116,18 +115,18 @@ void build_relive(Node& canvas, AppGame& app) {
     auto& ui = screen.add_component<UI_Relive>();
     dim(screen, 0.72f);
     ui_image(screen, "panel", "ui/panel", {0, 40}, {900, 1120});
-    outlined(ui_text(screen, "title", tr("你倒下了！", "You fell!"), {0, 500}, {820, 110}, 80, kGold));
+    outlined(ui_local_text(screen, "title", "你倒下了！", "You fell!", {0, 500}, {820, 110}, 80, kGold));
     ui_image(screen, "glow", "hero/revive_glow", {0, 270}, {420, 420}, Color{1, 1, 1, 0.8f});
     ui_image(screen, "heart", "ui/revive_heart", {0, 270}, {300, 260});
-    ui_text(screen, "text", tr("观看视频，满血复活继续战斗？", "Watch a video to revive with full health?"), {0, 40},
+    ui_local_text(screen, "text", "观看视频，满血复活继续战斗？", "Watch a video to revive with full health?", {0, 40},
             {780, 140}, 52, kBrown);
-    ui_text(screen, "note", tr("每场战斗只能复活一次", "One revive per battle"), {0, -60}, {780, 60}, 40, kMuted);
+    ui_local_text(screen, "note", "每场战斗只能复活一次", "One revive per battle", {0, -60}, {780, 60}, 40, kMuted);
     auto& video = ui_button(screen, "btn_video", "ui/button_primary", "", {0, -220}, {620, 170});
     ui_image(video.node(), "icon", "forge/icon_video", {-190, 8}, {100, 100});
-    outlined(ui_text(video.node(), "label", tr("复活", "Revive"), {40, 8}, {400, 140}, 68));
+    outlined(ui_local_text(video.node(), "label", "复活", "Revive", {40, 8}, {400, 140}, 68));
     video.bind([&ui](int) { ui.btnVideo(); });
     auto& no = ui_button(screen, "btn_no", "ui/button_secondary", "", {0, -410}, {460, 140});
-    outlined(ui_text(no.node(), "label", tr("放弃", "Give up"), {0, 4}, {440, 120}, 56));
+    outlined(ui_local_text(no.node(), "label", "放弃", "Give up", {0, 4}, {440, 120}, 56));
     no.bind([&ui](int) { ui.btnNo(); });
     app.ui_relive = &ui;
 }
@@ -139,14 +138,14 @@ void build_pause(Node& canvas, AppGame& app, UI_Map* map) {
     dim(screen, 0.72f);
     ui_image(screen, "panel", "ui/panel", {0, 60}, {860, 860});
     ui_image(screen, "icon", "ui/icon_pause", {0, 400}, {120, 120}, Color::hex(0x4aa8f0));
-    outlined(ui_text(screen, "title", tr("暂停", "Paused"), {0, 290}, {700, 110}, 88, kGold));
+    outlined(ui_local_text(screen, "title", "暂停", "Paused", {0, 290}, {700, 110}, 88, kGold));
     auto& cont = ui_button(screen, "btn_continue", "ui/button_primary", "", {0, 120}, {560, 170});
-    outlined(ui_text(cont.node(), "label", tr("继续战斗", "Continue"), {0, 6}, {540, 150}, 68));
+    outlined(ui_local_text(cont.node(), "label", "继续战斗", "Continue", {0, 6}, {540, 150}, 68));
     cont.bind([&ui](int) { ui.btnContinue(); });
     auto& exit = ui_button(screen, "btn_exit", "ui/button_secondary", "", {0, -90}, {560, 160});
-    outlined(ui_text(exit.node(), "label", tr("离开战斗", "Leave battle"), {0, 4}, {540, 140}, 60));
+    outlined(ui_local_text(exit.node(), "label", "离开战斗", "Leave battle", {0, 4}, {540, 140}, 60));
     exit.bind([&ui](int) { ui.btnExit(); });
-    ui_text(screen, "note", tr("离开后，本局拾取的金币不会保留", "Leaving keeps none of this battle's coins"),
+    ui_local_text(screen, "note", "离开后，本局拾取的金币不会保留", "Leaving keeps none of this battle's coins",
             {0, -250}, {760, 110}, 40, kMuted);
     app.ui_pause = &ui;
 }
@@ -156,10 +155,10 @@ void build_toast(Node& canvas, AppGame& app) {
     auto& ui = screen.add_component<UI_TS>();
     dim(screen, 0.45f);
     ui_image(screen, "panel", "ui/panel", {0, 0}, {860, 440});
-    outlined(ui_text(screen, "title", tr("提示", "Notice"), {0, 140}, {700, 80}, 60, kGold));
+    outlined(ui_local_text(screen, "title", "提示", "Notice", {0, 140}, {700, 80}, 60, kGold));
     ui.txt_ts = &ui_text(screen, "txt_ts", "", {0, 20}, {780, 130}, 52, kBrown);
     auto& close = ui_button(screen, "btn_close", "ui/button_primary", "", {0, -130}, {360, 130});
-    outlined(ui_text(close.node(), "label", tr("好的", "OK"), {0, 6}, {340, 110}, 56));
+    outlined(ui_local_text(close.node(), "label", "好的", "OK", {0, 6}, {340, 110}, 56));
     close.bind([&ui](int) { ui.btnClose(); });
     app.ui_ts = &ui;
 }

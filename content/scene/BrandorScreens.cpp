@@ -150,6 +150,7 @@ Brandor::UI_Main& build_hub(Scene& scene, Node& canvas, SoundSource* anvil, Lang
     ui.txt_main_exp = &outlined(ui_text(level, "txt_main_exp", "", {0, kExpY + 2}, {700, 56}, 40));
     Button& lvup = icon_button(hub, "btn_lvup", "ui/button_primary", "forge/icon_promote", tr("晋升", "Promote"),
                                {425, kLevelY - 40}, {190, 190}, {84, 84});
+    ui_localize(*lvup.node().child("label")->get_component<Text>(), "晋升", "Promote");
     lvup.bind([&ui](int) { ui.btnLvUp(); });
     ui.btn_lvup = &lvup.node();
 
@@ -174,7 +175,7 @@ Brandor::UI_Main& build_hub(Scene& scene, Node& canvas, SoundSource* anvil, Lang
     // The strike: the big button under the anvil.
     Button& strike = ui_button(hub, "btn_datie", "ui/button_primary", "", {0, kStrikeY}, {640, 200});
     ui_image(strike.node(), "icon", "forge/icon_hammer", {-190, 4}, {120, 120});
-    outlined(ui_text(strike.node(), "label", tr("打铁！", "Forge!"), {50, 6}, {420, 120}, 80));
+    outlined(ui_local_text(strike.node(), "label", "打铁！", "Forge!", {50, 6}, {420, 120}, 80));
     strike.bind([&ui](int) { ui.btnDaTie(); });
 
     // Bottom bar: the survival game's home, the furnace (with its level), into battle (map 0).
@@ -182,18 +183,18 @@ Brandor::UI_Main& build_hub(Scene& scene, Node& canvas, SoundSource* anvil, Lang
     ui_image(bar, "bg", "forge/bottom_bar", {0, 0}, {kCanvasWidth, 276});
     const Vec2 bsize{300, 240};
     auto bar_button = [&](const std::string& name, const std::string& face, const std::string& icon,
-                          const std::string& label, float x, int index) -> Button& {
+                          const char* zh, const char* en, float x, int index) -> Button& {
         Button& b = ui_button(bar, name, face, "", {x, 0}, bsize);
         ui_image(b.node(), "icon", icon, {0, 56}, {96, 96});
-        outlined(ui_text(b.node(), "label", label, {0, -14}, {bsize.x, 56}, 46));
+        outlined(ui_local_text(b.node(), "label", zh, en, {0, -14}, {bsize.x, 56}, 46));
         b.bind([&ui](int i) { ui.btnDown(i); }, index);
         return b;
     };
-    bar_button("btn_home", "ui/button_secondary", "forge/icon_home", tr("营地", "Camp"), -360, 0);
-    Button& luzi = bar_button("btn_luzi", "ui/button_secondary", "forge/icon_furnace", tr("熔炉", "Furnace"), 0, 3);
+    bar_button("btn_home", "ui/button_secondary", "forge/icon_home", "营地", "Camp", -360, 0);
+    Button& luzi = bar_button("btn_luzi", "ui/button_secondary", "forge/icon_furnace", "熔炉", "Furnace", 0, 3);
     ui.txt_luzi_level = &outlined(ui_text(luzi.node(), "txt_luzi_level", "", {0, -68}, {bsize.x, 48}, 40, kGold));
-    Button& battle = bar_button("btn_battle", "ui/button_primary", "forge/icon_battle", tr("出战", "Battle"), 360, 4);
-    outlined(ui_text(battle.node(), "map", tr("避难所", "Shelter"), {0, -68}, {bsize.x, 48}, 40, kCream));
+    Button& battle = bar_button("btn_battle", "ui/button_primary", "forge/icon_battle", "出战", "Battle", 360, 4);
+    outlined(ui_local_text(battle.node(), "map", "避难所", "Shelter", {0, -68}, {bsize.x, 48}, 40, kCream));
 
     // Effects over everything: the level-up burst over the level line and the flying embers,
     // which leave the anvil at each blow and land on the experience bar.
@@ -245,30 +246,30 @@ Brandor::ImgEquipKuang& build_card(Node& parent, const std::string& name, Vec2 p
     return card;
 }
 
-Brandor::UI_Get& build_offer(Node& canvas, Lang tr) {
+Brandor::UI_Get& build_offer(Node& canvas) {
     Node& screen = ui_screen(canvas, "ui_forge_get");
     dim(screen);
     auto& get = screen.add_component<Brandor::UI_Get>();
-    outlined(ui_text(screen, "title", tr("锻造出新装备！", "Freshly forged!"), {0, 770}, {1000, 110}, 80, kGold));
-    outlined(ui_text(screen, "head_new", tr("新装备", "New"), {-255, 662}, {480, 64}, 52, kCream));
-    outlined(ui_text(screen, "head_worn", tr("已穿戴", "Worn"), {255, 662}, {480, 64}, 52, kCream));
+    outlined(ui_local_text(screen, "title", "锻造出新装备！", "Freshly forged!", {0, 770}, {1000, 110}, 80, kGold));
+    outlined(ui_local_text(screen, "head_new", "新装备", "New", {-255, 662}, {480, 64}, 52, kCream));
+    outlined(ui_local_text(screen, "head_worn", "已穿戴", "Worn", {255, 662}, {480, 64}, 52, kCream));
     // Shown in card 1's place while nothing of the offered type is worn (the card covers it).
-    outlined(ui_text(screen, "none_worn", tr("该部位\n尚未穿戴装备", "Nothing worn\nin this slot yet"), {255, 150},
+    outlined(ui_local_text(screen, "none_worn", "该部位\n尚未穿戴装备", "Nothing worn\nin this slot yet", {255, 150},
                      {440, 200}, 48, Color{1, 1, 1, 0.75f}));
     get.imgEquipK.push_back(&build_card(screen, "card0", {-255, 150}));
     get.imgEquipK.push_back(&build_card(screen, "card1", {255, 150}));
 
     const Vec2 bsize{440, 170};
     Button& equip = ui_button(screen, "btn_equip", "ui/button_primary", "", {-250, -560}, bsize);
-    outlined(ui_text(equip.node(), "label", tr("装备", "Equip"), {0, 6}, bsize, 64));
+    outlined(ui_local_text(equip.node(), "label", "装备", "Equip", {0, 6}, bsize, 64));
     equip.bind([&get](int i) { get.btnGet(i); }, 2);
     Button& change = ui_button(screen, "btn_change", "ui/button_primary", "", {-250, -560}, bsize);
-    outlined(ui_text(change.node(), "label", tr("替换", "Replace"), {0, 6}, bsize, 64));
+    outlined(ui_local_text(change.node(), "label", "替换", "Replace", {0, 6}, bsize, 64));
     change.bind([&get](int i) { get.btnGet(i); }, 1);
     Button& fenjie = ui_button(screen, "btn_fenjie", "ui/button_secondary", "", {250, -560}, bsize);
-    outlined(ui_text(fenjie.node(), "label", tr("分解", "Dismantle"), {0, 6}, bsize, 64));
+    outlined(ui_local_text(fenjie.node(), "label", "分解", "Dismantle", {0, 6}, bsize, 64));
     fenjie.bind([&get](int i) { get.btnGet(i); }, 0);
-    outlined(ui_text(screen, "hint", tr("装备得1点经验，替换或分解得10点经验", "Equip: 1 EXP · Replace or dismantle: 10 EXP"),
+    outlined(ui_local_text(screen, "hint", "装备得1点经验，替换或分解得10点经验", "Equip: 1 EXP · Replace or dismantle: 10 EXP",
                      {0, -700}, {1000, 60}, 40, kCream));
     get.btn_equip = &equip.node();
     get.btn_change = &change.node();
@@ -276,19 +277,19 @@ Brandor::UI_Get& build_offer(Node& canvas, Lang tr) {
     return get;
 }
 
-Brandor::UI_Info& build_info(Node& canvas, Lang tr) {
+Brandor::UI_Info& build_info(Node& canvas) {
     Node& screen = ui_screen(canvas, "ui_forge_info");
     dim(screen);
     auto& info = screen.add_component<Brandor::UI_Info>();
     // A glow behind the card for items just forged; the panel always opens without it.
     info.img_hun_kuang = &ui_image(screen, "img_hun_kuang", "forge/anvil_glow", {0, 140}, {900, 900}).node();
-    outlined(ui_text(screen, "title", tr("装备详情", "Item details"), {0, 790}, {900, 110}, 80, kGold));
+    outlined(ui_local_text(screen, "title", "装备详情", "Item details", {0, 790}, {900, 110}, 80, kGold));
     Brandor::ImgEquipKuang& card = build_card(screen, "card", {0, 140});
     card.node().set_local_scale(1.3f);
     info.imgEquipK = &card;
     const Vec2 bsize{440, 170};
     Button& close = ui_button(screen, "btn_close", "ui/button_secondary", "", {0, -660}, bsize);
-    outlined(ui_text(close.node(), "label", tr("关闭", "Close"), {0, 6}, bsize, 64));
+    outlined(ui_local_text(close.node(), "label", "关闭", "Close", {0, 6}, bsize, 64));
     close.bind([&info](int) { info.btnClose(); });
     return info;
 }
@@ -308,7 +309,7 @@ struct Notice {
     }
 };
 
-Notice build_notice(Node& canvas, Lang tr) {
+Notice build_notice(Node& canvas) {
     Node& screen = ui_screen(canvas, "ui_forge_notice");
     dim(screen);
     ui_image(screen, "panel", "ui/panel", {0, 40}, {900, 660});
@@ -317,7 +318,7 @@ Notice build_notice(Node& canvas, Lang tr) {
     box.text = &ui_text(screen, "text", "", {0, 80}, {760, 260}, 48, kInk);
     const Vec2 bsize{400, 160};
     Button& ok = ui_button(screen, "btn_ok", "ui/button_primary", "", {0, -170}, bsize);
-    outlined(ui_text(ok.node(), "label", tr("知道了", "OK"), {0, 6}, bsize, 64));
+    outlined(ui_local_text(ok.node(), "label", "知道了", "OK", {0, 6}, bsize, 64));
     Node* node = &screen;
     ok.bind([node](int) { node->set_active(false); });
     return box;
@@ -350,11 +351,11 @@ void build_brandor_screens(Scene& scene, Node& canvas, Brandor::App& forge, AppG
                            bool english) {
     const Lang tr{english};
     Brandor::UI_Main& hub = build_hub(scene, canvas, anvil, tr);
-    Brandor::UI_Get& get = build_offer(canvas, tr);
-    Brandor::UI_Info& info = build_info(canvas, tr);
+    Brandor::UI_Get& get = build_offer(canvas);
+    Brandor::UI_Info& info = build_info(canvas);
     Brandor::UI_Luzi& luzi = build_brandor_luzi(canvas, english);
     Brandor::UI_Break& brk = build_brandor_break(canvas, english);
-    const Notice notice = build_notice(canvas, tr);
+    const Notice notice = build_notice(canvas);
     forge.ui_main = &hub;
     forge.ui_get = &get;
     forge.ui_info = &info;

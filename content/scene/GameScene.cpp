@@ -4,6 +4,7 @@
 
 #include "Brandor/App.h"
 #include "Brandor/Manager/CsvManager.h"
+#include "Common/PlayerOptions.h"
 #include "Common/Prefs.h"
 #include "Kestrik/core/AppGame.h"
 #include "Kestrik/data/CsvManager.h"
@@ -22,6 +23,7 @@
 #include "scene/LevelUpScreen.h"
 #include "scene/MapScreens.h"
 #include "scene/ResTables.h"
+#include "scene/SettingsScreen.h"
 #include "scene/StartScreens.h"
 
 namespace content {
@@ -43,6 +45,9 @@ SoundSource& sound(Node& parent, const std::string& clip, bool loop = false, flo
 void build_game(Scene& scene, const GameSetup& setup) {
     if (!setup.settings) throw std::runtime_error("build_game needs the stored settings");
     Prefs::bind(setup.settings);
+    PlayerOptions::check();  // a bad stored option is logged and reset before anything reads it
+    // The command line's language is for this run only; without one the stored choice holds.
+    const bool english = setup.english.value_or(PlayerOptions::english());
 
     // The survival game's root with its managers. The tables are checked now so that a broken
     // one stops the start with its file, line and column before any screen shows.
@@ -52,7 +57,7 @@ void build_game(Scene& scene, const GameSetup& setup) {
     // each text in the switch's language as they make it: the root wakes first, then the command
     // line's choice is set, before any builder runs.
     scene.flush_awakes();
-    AppGame::language_english = setup.english;
+    AppGame::language_english = english;
     auto& csv = root.add_component<CsvManager>();
     csv.load_assets(setup.content_dir / "tables" / "kestrik");
     build_res_manager(root);
@@ -62,10 +67,11 @@ void build_game(Scene& scene, const GameSetup& setup) {
     auto& forge = forge_root.add_component<Brandor::App>();
     auto& forge_csv = forge_root.add_component<Brandor::CsvManager>();
     forge_csv.load_assets(setup.content_dir / "tables" / "brandor");
-    build_brandor_res_manager(forge_root, setup.english);
+    build_brandor_res_manager(forge_root, english);
 
     Node& sounds = scene.root().add_child("sounds");
     app.as_bg = &sound(sounds, "bgm", true, 0.55f);
+    app.as_bg->bus = AudioBus::Music;
     for (int i = 0; i < 4; ++i) app.as_atk.push_back(&sound(sounds, "atk" + std::to_string(i), false, 0.5f));
     app.as_get_exp = &sound(sounds, "pickup", false, 0.5f);
     app.as_get_money = &sound(sounds, "coin", false, 0.6f);
@@ -81,7 +87,7 @@ void build_game(Scene& scene, const GameSetup& setup) {
     UI_Game& game = build_battle_screen(scene, world, canvas);
     app.ui_game = &game;
     build_home_screens(scene, canvas, app, forge);
-    build_brandor_screens(scene, canvas, forge, app, &anvil, setup.english);
+    build_brandor_screens(scene, canvas, forge, app, &anvil, english);
     const MapScreens maps = build_map_screens(canvas);
     wire_home_screens(app, maps.map, maps.video);
     build_start_screens(canvas, app);
@@ -90,6 +96,7 @@ void build_game(Scene& scene, const GameSetup& setup) {
     game.ui_levelup->sp_role = game.sp_role;
     build_transition(canvas, app);
     wire_map_select(scene, app, forge, maps);
+    build_settings_boxes(scene, app, forge);
 
     scene.flush_awakes();
     csv.check_assets();

@@ -1,6 +1,7 @@
 #pragma once
 // Builds the whole application scene: both games' roots, their screens and templates.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -13,7 +14,7 @@ namespace content {
 struct GameSetup {
     std::filesystem::path content_dir;  // tables/ and sprites/
     engine::Settings* settings = nullptr;
-    bool english = false;               // --lang en
+    std::optional<bool> english;        // --lang: true en, false zh; unset: the stored choice
     int battle = -1;                    // --battle N: open map N at once (-1: normal start)
     int weapon = -1;                    // --weapon K for quick battles (-1: the equipped one)
 };

@@ -30,7 +30,6 @@ Text& outlined(Text& t) {
     return t;
 }
 
-const char* tr(const char* zh, const char* en) { return AppGame::language_english ? en : zh; }
 
 /// A dimmed full-screen layer that keeps touches off what lies under it.
 void dim(Node& screen, float alpha) {
@@ -66,22 +65,22 @@ Node& map_card(Node& screen, UI_Map& ui, int i) {
     Node& lock = ui_node(card, "img_lock", {0, 0}, kCardSize);
     ui_image(lock, "shade", "ui/card_shade", {0, 0}, kCardSize);
     ui_image(lock, "icon", "ui/icon_lock", {0, 50}, {170, 170});
-    outlined(ui_text(lock, "hint", tr(info.lock_zh, info.lock_en), {0, -110}, {820, 70}, 48, kCream));
+    outlined(ui_local_text(lock, "hint", info.lock_zh, info.lock_en, {0, -110}, {820, 70}, 48, kCream));
 
     // The map's name on a dark plate in the upper left corner, over the lock's shade.
     ui_image(card, "name_plate", "ui/toast", {-250, 146}, {360, 92});
-    outlined(ui_text(card, "name", tr(info.zh, info.en), {-250, 148}, {340, 80}, 56, kCream));
+    outlined(ui_local_text(card, "name", info.zh, info.en, {-250, 148}, {340, 80}, 56, kCream));
 
     // Unlockable: a video badge over the hint.
     Node& video = ui_node(card, "img_video", {0, -110}, {560, 130});
     ui_image(video, "badge", "ui/badge_video", {0, 0}, {560, 130});
-    outlined(ui_text(video, "label", tr("看视频解锁", "Watch to unlock"), {45, 4}, {430, 90}, 52));
+    outlined(ui_local_text(video, "label", "看视频解锁", "Watch to unlock", {45, 4}, {430, 90}, 52));
 
     // While partner i can still be won, its marker shows on card i.
     Node& partner = ui_node(card, "partner", {330, 120}, {200, 200});
     ui_image(partner, "badge", "ui/partner_badge", {0, 10}, {140, 140});
     ui_image(partner, "plate", "ui/toast", {0, -72}, {190, 58});
-    outlined(ui_text(partner, "label", tr("伙伴", "Partner"), {0, -70}, {180, 50}, 40, kGold));
+    outlined(ui_local_text(partner, "label", "伙伴", "Partner", {0, -70}, {180, 50}, 40, kGold));
     ui.map_partner.push_back(&partner);
 
     return card;
@@ -92,12 +91,12 @@ UI_Map& build_map(Node& canvas) {
     auto& ui = screen.add_component<UI_Map>();
     dim(screen, 0.72f);
     ui_image(screen, "panel", "ui/panel", {0, 0}, {1010, 1740});
-    outlined(ui_text(screen, "title", tr("选择地图", "Choose a map"), {0, 760}, {700, 110}, 80, kGold));
+    outlined(ui_local_text(screen, "title", "选择地图", "Choose a map", {0, 760}, {700, 110}, 80, kGold));
     auto& close = ui_button(screen, "btn_close", "ui/button_round", "", {405, 770}, {140, 140});
     ui_image(close.node(), "icon", "ui/icon_close", {0, 4}, {80, 80});
     close.bind([&ui](int) { ui.btnClose(); });
     for (int i = 0; i < UI_Map::MAP_COUNT; ++i) ui.btn_map.push_back(&map_card(screen, ui, i));
-    ui_text(screen, "hint", tr("赢下一张地图，即可解锁下一张", "Win a map to unlock the next one"), {0, -770},
+    ui_local_text(screen, "hint", "赢下一张地图，即可解锁下一张", "Win a map to unlock the next one", {0, -770},
             {900, 60}, 40, Color::hex(0x7a5a3a));
     return ui;
 }
@@ -107,21 +106,19 @@ void build_warn(Node& canvas, UI_Map& map) {
     dim(screen, 0.6f);
     ui_image(screen, "panel", "ui/panel", {0, 40}, {900, 860});
     ui_image(screen, "icon", "ui/icon_warn", {0, 330}, {190, 190});
-    outlined(ui_text(screen, "title", tr("还不能出战", "Not ready to fight"), {0, 180}, {820, 100}, 72, kGold));
+    outlined(ui_local_text(screen, "title", "还不能出战", "Not ready to fight", {0, 180}, {820, 100}, 72, kGold));
     const Color body = Color::hex(0x4a3324);
-    map.warn_weapon = &ui_text(screen, "txt_no_weapon",
-                               tr("还没有装备武器！\n先在主页抽一把武器，\n再到武器界面装备它。",
-                                  "No weapon equipped!\nDraw a weapon on the home screen, then equip it in the "
-                                  "weapon screen."),
-                               {0, 10}, {780, 220}, 48, body)
+    map.warn_weapon = &ui_local_text(screen, "txt_no_weapon", "还没有装备武器！\n先在主页抽一把武器，\n再到武器界面装备它。",
+                                     "No weapon equipped!\nDraw a weapon on the home screen, then equip it in "
+                                     "the weapon screen.",
+                                     {0, 10}, {780, 220}, 48, body)
                           .node();
-    map.warn_hp = &ui_text(screen, "txt_no_hp",
-                           tr("英雄的生命值为0！\n先去铁匠铺锻造装备，\n再把它穿戴上。",
-                              "Your hero has 0 health!\nForge gear at the smithy and equip it first."),
-                           {0, 10}, {780, 220}, 48, body)
+    map.warn_hp = &ui_local_text(screen, "txt_no_hp", "英雄的生命值为0！\n先去铁匠铺锻造装备，\n再把它穿戴上。",
+                                 "Your hero has 0 health!\nForge gear at the smithy and equip it first.", {0, 10},
+                                 {780, 220}, 48, body)
                       .node();
     auto& ok = ui_button(screen, "btn_ok", "ui/button_primary", "", {0, -250}, {460, 160});
-    outlined(ui_text(ok.node(), "label", tr("知道了", "Got it"), {0, 6}, {440, 140}, 64));
+    outlined(ui_local_text(ok.node(), "label", "知道了", "Got it", {0, 6}, {440, 140}, 64));
     ok.bind([&map](int) { map.btnWarn(); });
     map.ui_warn = &screen;
 }
@@ -134,11 +131,11 @@ UI_Video& build_video(Node& canvas, UI_Map& map) {
     ui_image(screen, "icon", "forge/icon_video", {0, 270}, {170, 170});
     ui.txt_video = &ui_text(screen, "txt_video", "", {0, 80}, {780, 200}, 52, Color::hex(0x4a3324));
     auto& no = ui_button(screen, "btn_no", "ui/button_secondary", "", {-190, -160}, {340, 150});
-    outlined(ui_text(no.node(), "label", tr("算了", "No thanks"), {0, 6}, {320, 130}, 52));
+    outlined(ui_local_text(no.node(), "label", "算了", "No thanks", {0, 6}, {320, 130}, 52));
     no.bind([&ui](int i) { ui.btnVideo(i); }, 0);
     auto& yes = ui_button(screen, "btn_yes", "ui/button_primary", "", {190, -160}, {340, 150});
     ui_image(yes.node(), "icon", "forge/icon_video", {-100, 6}, {84, 84});
-    outlined(ui_text(yes.node(), "label", tr("观看", "Watch"), {40, 6}, {220, 130}, 52));
+    outlined(ui_local_text(yes.node(), "label", "观看", "Watch", {40, 6}, {220, 130}, 52));
     yes.bind([&ui](int i) { ui.btnVideo(i); }, 1);
     ui.ui_map = &map;
     return ui;

@@ -1,5 +1,8 @@
 #include "scene/UiBuild.h"
 
+#include "Kestrik/core/AppGame.h"
+#include "Kestrik/core/TxtLocal.h"
+
 namespace content {
 
 using namespace engine;
@@ -35,6 +38,20 @@ Text& ui_text(Node& parent, const std::string& name, const std::string& text, Ve
     t.color = color;
     t.align = align;
     return t;
+}
+
+Text& ui_local_text(Node& parent, const std::string& name, const std::string& zh, const std::string& en, Vec2 pos,
+                    Vec2 size, int font_size, Color color, TextAlign align) {
+    return ui_localize(ui_text(parent, name, "", pos, size, font_size, color, align), zh, en);
+}
+
+Text& ui_localize(Text& text, const std::string& zh, const std::string& en) {
+    auto& local = text.node().add_component<TxtLocal>();
+    local.txt_local = &text;
+    local.str_ch = zh;
+    local.str_en = en;
+    text.text = AppGame::language_english ? en : zh;
+    return text;
 }
 
 Button& ui_button(Node& parent, const std::string& name, const std::string& sprite, const std::string& label,

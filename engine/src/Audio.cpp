@@ -8,6 +8,27 @@ namespace engine {
 
 AudioBackend::~AudioBackend() = default;
 
+int AudioBackend::play_on(AudioBus bus, const std::string& clip, bool loop, float volume) {
+    const int voice = play(clip, loop, volume * bus_volume(bus));
+    if (voice < 0) return voice;
+    // Short effects end on their own; the list is swept now and then so it stays small.
+    if (bus_voices_.size() >= 64) forget_ended();
+    bus_voices_[voice] = BusVoice{bus, volume};
+    return voice;
+}
+
+void AudioBackend::set_bus_volume(AudioBus bus, float volume) {
+    const float v = std::clamp(volume, 0.0f, 1.0f);
+    bus_volume_[static_cast<std::size_t>(bus)] = v;
+    forget_ended();
+    for (const auto& [voice, bv] : bus_voices_)
+        if (bv.bus == bus) set_volume(voice, bv.volume * v);
+}
+
+void AudioBackend::forget_ended() {
+    std::erase_if(bus_voices_, [this](const auto& e) { return !is_playing(e.first); });
+}
+
 int NullAudio::play(const std::string& clip, bool loop, float volume) {
     if (clip.empty()) return -1;
     played_.push_back(clip);
@@ -23,6 +44,10 @@ void NullAudio::stop(int voice) {
 bool NullAudio::is_playing(int voice) const {
     auto it = voices_.find(voice);
     return it != voices_.end() && it->second.playing;
+}
+
+void NullAudio::set_volume(int voice, float volume) {
+    if (auto it = voices_.find(voice); it != voices_.end() && it->second.playing) it->second.volume = volume;
 }
 
 void NullAudio::finish(int voice) {
@@ -56,7 +81,7 @@ NullAudio& null_audio() {
 void SoundSource::play() {
     auto& audio = scene().audio();
     if (voice_ >= 0) audio.stop(voice_);
-    voice_ = audio.play(clip, loop, volume);
+    voice_ = audio.play_on(bus, clip, loop, volume);
 }
 
 void SoundSource::stop() {

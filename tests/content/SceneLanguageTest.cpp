@@ -3,7 +3,8 @@
 // choice, the big-wave banner), is in English. With Chinese chosen the same walk finds Chinese,
 // so the check sees what it looks for.
 //
-// Texts without an English form would be listed in kNoEnglishForm; today there are none.
+// Texts without an English form are listed in kNoEnglishForm: the settings box names Chinese in
+// its own script, so that a player who reads no English finds it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -38,7 +39,8 @@
 namespace {
 
 // Node paths of texts that exist in Chinese only.
-const std::set<std::string> kNoEnglishForm = {};
+const std::set<std::string> kNoEnglishForm = {"ui/ui_main/ui_settings/language/btn_ch/label",
+                                              "ui/ui_pause/ui_settings/language/btn_ch/label"};
 
 /// Whether a UTF-8 text holds a CJK ideograph, CJK punctuation or a full-width form.
 bool has_chinese(const std::string& s) {

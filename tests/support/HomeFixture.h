@@ -48,8 +48,9 @@ protected:
         engine::set_log_to_stderr(true);
     }
 
-    /// Builds the scene (English with `english`), seeds the generator and runs the first frame.
-    void build(bool english = false, std::uint64_t seed = 7) {
+    /// Builds the scene (English with `english`, as --lang does; unset: the stored language),
+    /// seeds the generator and runs the first frame.
+    void build(std::optional<bool> english = false, std::uint64_t seed = 7) {
         teardown_scene();
         engine::shared_random().seed(seed);
         scene_ = std::make_unique<engine::Scene>();
@@ -78,10 +79,10 @@ protected:
     }
 
     /// A later run of the app over the same stored settings, at the home screen.
-    void restart() {
+    void restart(std::optional<bool> english = false) {
         teardown_scene();
         data_->reopen();
-        build();
+        build(english);
         open_home();
     }
 

@@ -2,6 +2,7 @@
 // Sound: a backend that plays named clips on voices, and the component that plays one clip.
 // The SDL mixer backend lives in engine/sdl; the core ships a silent one that remembers what it
 // was asked to play, for headless runs and tests.
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -10,6 +11,9 @@
 
 namespace engine {
 
+/// What a sound belongs to, for the player's two volume controls.
+enum class AudioBus { Music, Effects };
+
 class AudioBackend {
 public:
     virtual ~AudioBackend();
@@ -17,6 +21,23 @@ public:
     virtual int play(const std::string& clip, bool loop, float volume) = 0;
     virtual void stop(int voice) = 0;
     virtual bool is_playing(int voice) const = 0;
+    /// Changes the volume of a voice that is playing; an ended voice is ignored.
+    virtual void set_volume(int voice, float volume) = 0;
+
+    /// Starts `clip` at `volume` times the volume of `bus`; the voice follows later changes of it.
+    int play_on(AudioBus bus, const std::string& clip, bool loop, float volume);
+    /// The volume of a bus, clamped to 0..1 (1 at start); reaches the bus's voices that play now.
+    void set_bus_volume(AudioBus bus, float volume);
+    float bus_volume(AudioBus bus) const { return bus_volume_[static_cast<std::size_t>(bus)]; }
+
+private:
+    struct BusVoice {
+        AudioBus bus;
+        float volume;  // the clip's own volume, before the bus's
+    };
+    void forget_ended();
+    std::array<float, 2> bus_volume_{1, 1};
+    std::unordered_map<int, BusVoice> bus_voices_;  // voices started by play_on
 };
 
 /// Plays nothing. A voice stays "playing" until it is stopped or finish() ends it, so that tests
@@ -33,6 +54,7 @@ public:
     int play(const std::string& clip, bool loop, float volume) override;
     void stop(int voice) override;
     bool is_playing(int voice) const override;
+    void set_volume(int voice, float volume) override;
 
     /// Ends a voice as if its clip had played out (a looping one too).
     void finish(int voice);
@@ -59,6 +81,8 @@ public:
     std::string clip;
     bool loop = false;
     float volume = 1;
+    /// Which volume control the clip follows (the background tune is Music).
+    AudioBus bus = AudioBus::Effects;
     /// Starts the clip whenever the component becomes active (the background tune does this).
     bool play_on_enable = false;
 

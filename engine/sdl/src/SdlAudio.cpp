@@ -78,6 +78,17 @@ void SdlAudio::stop(int voice) {
         }
 }
 
+void SdlAudio::set_volume(int voice, float volume) {
+    if (!open_) {
+        silent_.set_volume(voice, volume);
+        return;
+    }
+    if (voice <= 0) return;
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (channel_voice_[static_cast<std::size_t>(ch)] == voice)
+            Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
 bool SdlAudio::is_playing(int voice) const {
     if (!open_) return silent_.is_playing(voice);
     if (voice <= 0) return false;

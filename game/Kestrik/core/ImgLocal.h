@@ -1,6 +1,6 @@
 #pragma once
-// Puts the Chinese or the English picture into an image widget by the language switch, once,
-// before its first step. Builder wires: img_local (defaults to an Image on this node); res_ch,
+// Puts the Chinese or the English picture into an image widget by the language switch, before
+// its first step and again on dealLocal (a change of language while the game runs). Builder wires: img_local (defaults to an Image on this node); res_ch,
 // res_en (sprite names).
 #include <string>
 
@@ -17,4 +17,6 @@ public:
     engine::Image* img_local = nullptr;
 
     void start() override;
+    /// Shows the picture of the language the switch holds now.
+    void dealLocal();
 };

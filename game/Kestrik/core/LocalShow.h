@@ -1,6 +1,6 @@
 #pragma once
-// Shows the Chinese or the English form of a node by the language switch, once, before its first
-// step. Builder wires: obj_ch, obj_en.
+// Shows the Chinese or the English form of a node by the language switch, before its first step
+// and again on dealLocal (a change of language while the game runs). Builder wires: obj_ch, obj_en.
 #include "engine/Node.h"
 
 class LocalShow : public engine::Component {
@@ -9,4 +9,6 @@ public:
     engine::Node* obj_ch = nullptr;
 
     void start() override;
+    /// Shows the form of the language the switch holds now.
+    void dealLocal();
 };

@@ -51,6 +51,7 @@ void UI_Main::show() {
     set_shown(ui_sign, false);
     set_shown(ui_partner, false);
     set_shown(ui_coming, false);
+    set_shown(ui_settings, false);
     dealMain();
     dealSet();
     dealNewPoint();

@@ -38,6 +38,7 @@ public:
     engine::Node* ui_sign = nullptr;
     engine::Node* ui_partner = nullptr;
     engine::Node* ui_coming = nullptr;  // the box of the screens still to come
+    engine::Node* ui_settings = nullptr;  // the settings box, opened by the top bar's gear
     engine::Text* txt_money = nullptr;
     engine::Text* txt_hp = nullptr;
     std::array<engine::Text*, 3> txt_main_value{};  // 0 health, 1 attack, 2 defence

@@ -24,6 +24,7 @@ public:
     int play(const std::string& clip, bool loop, float volume) override;
     void stop(int voice) override;
     bool is_playing(int voice) const override;
+    void set_volume(int voice, float volume) override;
     bool has_device() const { return open_; }
 
 private:
