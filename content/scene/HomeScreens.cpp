@@ -10,11 +10,13 @@
 #include "Kestrik/screens/ImgWeapon.h"
 #include "Kestrik/screens/UI_Get.h"
 #include "Kestrik/screens/UI_Main.h"
+#include "Kestrik/screens/UI_Partner.h"
 #include "Kestrik/screens/UI_Video.h"
 #include "Kestrik/screens/UI_Weapon.h"
 #include "engine/Audio.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
+#include "scene/PartnerScreen.h"
 #include "scene/UiBuild.h"
 
 namespace content {
@@ -126,11 +128,13 @@ void build_hero(Node& home, UI_Main& ui) {
 
     Node& hero = ui_node(home, "hero", {0, 0}, {kCanvasWidth, kCanvasHeight});
     hero.get_component<Widget>()->stretch = true;
-    // Partners stand beside the hero once owned; their figures come with the partners.
+    // Partners stand beside the hero once owned.
     const Vec2 partner_at[UI_Main::PARTNER_COUNT] = {{-250, 200}, {250, 200}, {-130, 140}};
+    const char* const partner_art[UI_Main::PARTNER_COUNT] = {"partner/dog", "partner/cat", "partner/falcon"};
     for (int i = 0; i < UI_Main::PARTNER_COUNT; ++i) {
         Node& p = ui_node(hero, "partner" + std::to_string(i), partner_at[i], {200, 200});
         ui_image(p, "shadow", "hero/hero_shadow", {0, -80}, {180, 56});
+        ui_image(p, "figure", partner_art[i], {0, 0}, {220, 220});
         ui.main_partner[static_cast<std::size_t>(i)] = &p;
         p.set_active(false);
     }
@@ -243,8 +247,6 @@ const char* coming_message(int index) {
             return en ? "Stat boosts for watching a video are on their way." : "看视频提升属性，即将开放。";
         case 3:
             return en ? "Coins for watching a video are on their way." : "看视频领金币，即将开放。";
-        case 6:
-            return en ? "Partners will join the camp soon." : "伙伴即将加入营地。";
         case 7:
             return en ? "The daily gift opens soon." : "每日签到即将开放。";
         default:
@@ -372,6 +374,7 @@ void build_home_screens(Scene& scene, Node& canvas, AppGame& app, Brandor::App& 
     build_main_buttons(home, ui);
     ui.ui_weapon = &build_weapon_screen(scene, home);
     build_boxes(home, ui, h);
+    ui.ui_partner = &build_partner_screen(home);
 
     ui.open_later = [h](int index) {
         h.coming_text->text = coming_message(index);
@@ -404,6 +407,7 @@ void wire_home_screens(AppGame& app, UI_Map* map, UI_Video* video) {
     if (!home) return;
     home->ui_map = map;
     home->ui_video = video;
+    if (home->ui_partner) home->ui_partner->ui_video = video;
     if (video)
         video->open_get = [&app](int kind, int amount) {
             if (app.ui_get) app.ui_get->init(kind, amount);

@@ -7,6 +7,7 @@
 #include "Kestrik/core/AppGame.h"
 #include "Kestrik/screens/UI_Get.h"
 #include "Kestrik/screens/UI_Map.h"
+#include "Kestrik/screens/UI_Partner.h"
 #include "Kestrik/screens/UI_TS.h"
 #include "Kestrik/screens/UI_Video.h"
 #include "Kestrik/screens/UI_Weapon.h"
@@ -49,7 +50,7 @@ void UI_Main::show() {
     if (ui_map) ui_map->node().set_active(false);
     set_shown(ui_warn, false);
     set_shown(ui_sign, false);
-    set_shown(ui_partner, false);
+    if (ui_partner) ui_partner->node().set_active(false);
     set_shown(ui_coming, false);
     set_shown(ui_settings, false);
     dealMain();
@@ -124,6 +125,10 @@ void UI_Main::btnMain(int index) {
             }
             [[fallthrough]];
         case 6:
+            if (index == 6 && ui_partner) {
+                ui_partner->show();
+                break;
+            }
         case 7:
             if (open_later)
                 open_later(index);

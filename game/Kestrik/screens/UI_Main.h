@@ -24,6 +24,7 @@ class Text;
 }
 
 class UI_Map;
+class UI_Partner;
 class UI_Video;
 class UI_Weapon;
 
@@ -36,7 +37,7 @@ public:
     UI_Video* ui_video = nullptr;
     UI_Map* ui_map = nullptr;
     engine::Node* ui_sign = nullptr;
-    engine::Node* ui_partner = nullptr;
+    UI_Partner* ui_partner = nullptr;  // the partner screen (btnMain 6)
     engine::Node* ui_coming = nullptr;  // the box of the screens still to come
     engine::Node* ui_settings = nullptr;  // the settings box, opened by the top bar's gear
     engine::Text* txt_money = nullptr;

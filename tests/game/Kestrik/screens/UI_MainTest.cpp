@@ -63,12 +63,12 @@ TEST_F(UI_MainTest, OpeningShowsCoinsStatsAndOwnedPartnersAndClosesEveryPanel) {
     }
 }
 
-// The partner screen and the sign-in come later: each button says so in a box.
+// The sign-in comes later: its button says so in a box.
 TEST_F(UI_MainTest, ButtonsOfScreensToComeOpenTheComingBox) {
     for (const bool english : {false, true}) {
         build(english);
         open_home();
-        for (int index : {6, 7}) {
+        for (int index : {7}) {
             const std::string button = "ui/ui_main/btn_main" + std::to_string(index);
             press(button);
             ASSERT_TRUE(shown("ui/ui_main/ui_coming")) << button;
