@@ -141,7 +141,9 @@ Node& build_hud(Node& canvas, Lang tr) {
 Node* build_hint(Node& hub, const char* path, const std::string& sprite, Vec2 size) {
     Node* button = hub.find(path);
     if (!button) return nullptr;
-    Node& hint = ui_image(*button, "hint", sprite, {0, 0}, size).node();
+    Image& frame = ui_image(*button, "hint", sprite, {0, 0}, size);
+    frame.raycast_target = false;  // a touch on the frame is the button's
+    Node& hint = frame.node();
     auto& pulse = hint.add_component<Brandor::ImgOpacityController>();
     // A deep swing that still takes 0.4 s each way: seen at a glance, never flashing.
     pulse.minOpacity = 0.3f;
