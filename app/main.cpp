@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ContentPaths.h"
+#include "Kestrik/core/LocalClock.h"
 #include "Kestrik/core/AdsManager.h"
 #include "engine/Audio.h"
 #include "engine/Backend.h"
@@ -47,6 +49,7 @@ struct Options {
     int battle = -1;
     int weapon = -1;
     bool verbose = false;
+    std::string date;  // empty: the device's date
 };
 
 // "WxH" and nothing else: two plain decimal numbers from 100 to 8192 joined by one 'x'.
@@ -68,6 +71,13 @@ const CLI::Validator window_size(
         return parse_window(s, w, h) ? std::string() : "wants WxH from 100 to 8192, for example 540x960";
     },
     "WxH");
+
+const CLI::Validator calendar_date(
+    [](std::string& s) {
+        return LocalClock::parse(s) ? std::string()
+                                    : "wants a real calendar date as YYYY-MM-DD, for example 2024-05-12";
+    },
+    "YYYY-MM-DD");
 
 const CLI::Validator not_empty([](std::string& s) { return s.empty() ? std::string("must not be empty") : ""; },
                                "");
@@ -103,7 +113,7 @@ int main(int argc, char** argv) {
     cli.add_option("--host", o.host, "Reward videos: instant, video (a stand-in with a countdown), skip or fail")
         ->check(CLI::IsMember({"instant", "video", "skip", "fail"}));
     cli.add_flag("--headless", o.headless, "No window and no sound; frames run as fast as they can");
-    cli.add_option("--script", o.script, "Scripted input file (press, drag, key, wait, shot, expect-text, quit)")
+    cli.add_option("--script", o.script, "Scripted input file (press, drag, key, wait, shot, expect-text, next-day, quit)")
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot, "Save a PNG of the screen after --frames frames (default 30) and quit")
         ->check(not_empty);
@@ -112,6 +122,10 @@ int main(int argc, char** argv) {
     cli.add_option("--battle", o.battle, "Open a battle on map 0, 1 or 2 at once")->check(whole_number(2));
     cli.add_option("--weapon", o.weapon, "Starting weapon kind 0-3 for --battle when none is equipped")
         ->check(whole_number(3));
+    cli.add_option("--date", o.date,
+                   "Today's date for the daily sign-in, YYYY-MM-DD (default: the device's); a script's next-day "
+                   "moves it a day on")
+        ->check(calendar_date);
     cli.add_flag("--verbose", o.verbose,
                  "Every log line on the console, not only warnings and errors (or KESTRIK_LOG=debug|info|warn|error)");
     try {
@@ -149,6 +163,14 @@ int main(int argc, char** argv) {
     }
     engine::set_log_file(data_dir / "kestrik.log");
     if (o.seed_set) engine::shared_random().seed(o.seed);
+
+    // One clock for the daily sign-in: the device's, until --date sets it or a script moves it.
+    std::optional<LocalClock> clock;
+    const auto use_clock = [&clock] { AppGame::date_source = [&clock] { return clock->date(); }; };
+    if (!o.date.empty()) {
+        clock = LocalClock::parse(o.date);  // checked by its validator
+        use_clock();
+    }
 
     engine::Settings settings(data_dir / "settings.json");  // reports a damaged file itself
 
@@ -199,6 +221,15 @@ int main(int argc, char** argv) {
             return 2;
         }
         script->screenshot = [&](const fs::path& p) { return backend->screenshot(scene, p); };
+        script->next_day = [&] {
+            if (!clock) {
+                clock = LocalClock::device_today();
+                use_clock();
+            }
+            clock->next_day();
+            engine::log("clock: today is ", clock->text());
+            return true;
+        };
     }
     if (!o.screenshot.empty() && o.frames < 0) o.frames = 30;
 

@@ -16,6 +16,7 @@
 #include "engine/Audio.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
+#include "scene/SignScreens.h"
 #include "scene/PartnerScreen.h"
 #include "scene/UiBuild.h"
 
@@ -193,6 +194,7 @@ void build_main_buttons(Node& home, UI_Main& ui) {
         side_button(home, 6, "home/icon_partner", "伙伴", "Partners", {-kSideX, kSideY[1]}, false);
     ui.img_partner_new =
         &ui_image(partner.node(), "img_partner_new", "home/badge_new", {52, 52}, {56, 56}).node();
+    ui.img_sign_new = &ui_image(sign.node(), "img_sign_new", "sign/dot", {54, 54}, {56, 56}).node();
 
     int index = 0;
     for (Button* b : {&draw, &free_draw, &boost, &coins, &battle, &weapons, &partner, &sign})
@@ -375,6 +377,7 @@ void build_home_screens(Scene& scene, Node& canvas, AppGame& app, Brandor::App& 
     ui.ui_weapon = &build_weapon_screen(scene, home);
     build_boxes(home, ui, h);
     ui.ui_partner = &build_partner_screen(home);
+    ui.ui_sign = &build_sign_screen(home);
 
     ui.open_later = [h](int index) {
         h.coming_text->text = coming_message(index);

@@ -114,6 +114,8 @@ ScriptRunner ScriptRunner::parse(const std::string& text, std::string source) {
             c.kind = ScriptCommand::Kind::ExpectText;
             if (!(ls >> c.path)) bad("expect-text needs a node path");
             std::getline(ls >> std::ws, c.text);
+        } else if (cmd == "next-day") {
+            c.kind = ScriptCommand::Kind::NextDay;
         } else if (cmd == "quit") {
             c.kind = ScriptCommand::Kind::Quit;
         } else {
@@ -218,6 +220,11 @@ void ScriptRunner::tick(Scene& scene, float dt) {
                 ++pc_;
                 break;
             }
+            case ScriptCommand::Kind::NextDay:
+                if (!next_day || !next_day()) fail(c, "next-day: this app has no clock to move");
+                log("script: next-day");
+                ++pc_;
+                break;
             case ScriptCommand::Kind::Quit:
                 quit_ = true;
                 ++pc_;

@@ -177,3 +177,31 @@ TEST(ScriptRepeat, BlocksUnrollAndNestAndErrorsNameTheirLine) {
 }
 
 }  // namespace
+
+// next-day hands the app's clock on between the lines around it, once per line; without a clock
+// to move (or one that refuses) the script stops at that line.
+TEST_F(ScriptFixture, NextDayMovesTheAppsClockInOrder) {
+    int day = 1;
+    std::vector<std::string> seen;
+    label->text = "day 1";
+    auto r = ScriptRunner::parse("expect-text ui/label day 1\nnext-day\nnext-day\npress ui/start\nnext-day\n");
+    r.next_day = [&] {
+        ++day;
+        seen.push_back("day " + std::to_string(day) + " after " + std::to_string(presses) + " presses");
+        return true;
+    };
+    run(r);
+    EXPECT_TRUE(r.finished());
+    EXPECT_EQ(seen, (std::vector<std::string>{"day 2 after 0 presses", "day 3 after 0 presses", "day 4 after 1 presses"}));
+
+    for (const bool refuse : {false, true}) {
+        auto unset = ScriptRunner::parse("wait 0\nnext-day\n");
+        if (refuse) unset.next_day = [] { return false; };
+        try {
+            run(unset);
+            ADD_FAILURE() << "next-day ran without a clock";
+        } catch (const ScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find("script:2: next-day"), std::string::npos) << e.what();
+        }
+    }
+}

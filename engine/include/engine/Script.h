@@ -7,6 +7,8 @@
 //   wait <seconds>                let the game run
 //   shot <file.png>               save a screenshot
 //   expect-text <node path> <text>  the Text on that node is shown and reads exactly <text>
+//   next-day                      the app's clock moves a day on (what the game does with a new
+//                                 day is the game's: the sign-in rolls over when its home opens)
 //   quit                          stop the app
 //   repeat <n> ... end            the lines between, n times (blocks nest); unrolled when the
 //                                 script loads, which refuses a script longer than max_commands
@@ -30,7 +32,7 @@ public:
 };
 
 struct ScriptCommand {
-    enum class Kind { Press, Drag, Key, Wait, Shot, ExpectText, Quit } kind;
+    enum class Kind { Press, Drag, Key, Wait, Shot, ExpectText, NextDay, Quit } kind;
     std::string path;  // press, expect-text; shot: file
     std::string text;  // expect-text
     bool optional = false;  // press-if
@@ -55,6 +57,9 @@ public:
     bool finished() const { return pc_ >= commands_.size() && !holding_; }
     bool quit_requested() const { return quit_; }
     std::function<bool(const std::filesystem::path&)> screenshot;  // set by the app
+    /// Moves the app's clock a day on; set by the app. A script's next-day fails while unset or
+    /// when it returns false.
+    std::function<bool()> next_day;
     const std::vector<ScriptCommand>& commands() const { return commands_; }
 
 private:

@@ -8,6 +8,7 @@
 #include "Kestrik/screens/UI_Get.h"
 #include "Kestrik/screens/UI_Map.h"
 #include "Kestrik/screens/UI_Partner.h"
+#include "Kestrik/screens/UI_Sign.h"
 #include "Kestrik/screens/UI_TS.h"
 #include "Kestrik/screens/UI_Video.h"
 #include "Kestrik/screens/UI_Weapon.h"
@@ -49,7 +50,7 @@ void UI_Main::show() {
     if (ui_weapon) ui_weapon->node().set_active(false);
     if (ui_map) ui_map->node().set_active(false);
     set_shown(ui_warn, false);
-    set_shown(ui_sign, false);
+    if (ui_sign) ui_sign->node().set_active(false);
     if (ui_partner) ui_partner->node().set_active(false);
     set_shown(ui_coming, false);
     set_shown(ui_settings, false);
@@ -90,6 +91,7 @@ void UI_Main::dealSet() {
 
 void UI_Main::dealNewPoint() {
     set_shown(img_partner_new, false);
+    set_shown(img_sign_new, UI_Sign::canSignToday());
 }
 
 void UI_Main::btnSet(int index) {
@@ -116,6 +118,16 @@ void UI_Main::btnMain(int index) {
                 app->ui_ts->show(noMoneyText());
             }
             break;
+        case 7:
+            if (ui_sign) {
+                ui_sign->show();
+                break;
+            }
+            if (open_later)
+                open_later(index);
+            else
+                engine::log("UI_Main.btnMain(7): no sign-in wired");
+            break;
         case 1:
         case 2:
         case 3:
@@ -129,7 +141,6 @@ void UI_Main::btnMain(int index) {
                 ui_partner->show();
                 break;
             }
-        case 7:
             if (open_later)
                 open_later(index);
             else

@@ -9,10 +9,11 @@
 // Builder wires: ui_weapon, ui_video, ui_map; txt_money, txt_hp, txt_main_value (health,
 // attack, defence), txt_weapon_info; btn_set_on, btn_set_off (the "on" look's button calls
 // btnSet(0), the "off" look's btnSet(1)); ui_warn (its button calls btnWarn); img_partner_new;
-// main_partner (one node per partner); the panels ui_sign, ui_partner and ui_coming, which every
-// opening closes with the others. The sign-in and partner screens are still to come: their
-// buttons, and the map and video buttons while ui_map or ui_video is unset, call the hooks below;
-// an unset hook is logged and skipped.
+// main_partner (one node per partner); ui_sign (the daily sign-in; its button shows img_sign_new
+// while a reward can be taken today); the panels ui_partner and ui_coming, which every opening
+// closes with the others. The partner and sign-in buttons while their screen is unset, and the
+// map and video buttons while ui_map or ui_video is unset, call the hooks below; an unset hook is
+// logged and skipped.
 #include <array>
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@ class Text;
 
 class UI_Map;
 class UI_Partner;
+class UI_Sign;
 class UI_Video;
 class UI_Weapon;
 
@@ -36,7 +38,7 @@ public:
     UI_Weapon* ui_weapon = nullptr;
     UI_Video* ui_video = nullptr;
     UI_Map* ui_map = nullptr;
-    engine::Node* ui_sign = nullptr;
+    UI_Sign* ui_sign = nullptr;
     UI_Partner* ui_partner = nullptr;  // the partner screen (btnMain 6)
     engine::Node* ui_coming = nullptr;  // the box of the screens still to come
     engine::Node* ui_settings = nullptr;  // the settings box, opened by the top bar's gear
@@ -48,6 +50,7 @@ public:
     engine::Node* btn_set_off = nullptr;
     engine::Node* ui_warn = nullptr;
     engine::Node* img_partner_new = nullptr;
+    engine::Node* img_sign_new = nullptr;  // the sign-in button's dot: a reward waits today
     std::array<engine::Node*, PARTNER_COUNT> main_partner{};
 
     // ---- Hooks wired by the scene builder -----------------------------------------------------
@@ -68,7 +71,8 @@ public:
     void dealMoney();
     /// Shows btn_set_on and hides btn_set_off while is_sound is 1; the reverse otherwise.
     void dealSet();
-    /// Hides the partner button's "new" badge.
+    /// Hides the partner button's "new" badge; shows the sign-in button's dot exactly while a
+    /// sign-in reward can be taken today (UI_Sign::canSignToday).
     void dealNewPoint();
     /// Sound switch: 1 on (the music starts), 0 off (it stops); other numbers change nothing;
     /// then dealSet.

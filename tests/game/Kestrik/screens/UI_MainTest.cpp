@@ -58,28 +58,29 @@ TEST_F(UI_MainTest, OpeningShowsCoinsStatsAndOwnedPartnersAndClosesEveryPanel) {
     for (const char* button : {"btn_main1", "btn_main4", "btn_main5", "btn_main7"}) {
         press(std::string("ui/ui_main/") + button);
         home->show();
-        for (const char* panel : {"ui/ui_video", "ui/ui_map", "ui/ui_main/ui_weapon", "ui/ui_main/ui_coming"})
+        for (const char* panel :
+             {"ui/ui_video", "ui/ui_map", "ui/ui_main/ui_weapon", "ui/ui_main/ui_coming", "ui/ui_main/ui_sign"})
             EXPECT_FALSE(shown(panel)) << panel << " after " << button;
     }
 }
 
-// The sign-in comes later: its button says so in a box.
-TEST_F(UI_MainTest, ButtonsOfScreensToComeOpenTheComingBox) {
-    for (const bool english : {false, true}) {
-        build(english);
-        open_home();
-        for (int index : {7}) {
-            const std::string button = "ui/ui_main/btn_main" + std::to_string(index);
-            press(button);
-            ASSERT_TRUE(shown("ui/ui_main/ui_coming")) << button;
-            EXPECT_EQ(text("ui/ui_main/ui_coming/title"), english ? "Coming soon" : "敬请期待");
-            EXPECT_FALSE(text("ui/ui_main/ui_coming/text").empty()) << button;
-            press("ui/ui_main/ui_coming/btn_ok");
-            EXPECT_FALSE(shown("ui/ui_main/ui_coming"));
-        }
-        EXPECT_EQ(Brandor::App::total_money, 200) << "nothing was granted";
-        EXPECT_EQ(host_.count(engine::host_method::show_reward_video), 0u);
+// The partner and sign-in buttons open their own screens, not the coming-soon box, and opening
+// them grants nothing.
+TEST_F(UI_MainTest, ThePartnerAndSignInButtonsOpenTheirScreens) {
+    build();
+    open_home();
+    const struct {
+        const char* button;
+        const char* screen;
+    } cases[] = {{"ui/ui_main/btn_main6", "ui/ui_main/ui_partner"}, {"ui/ui_main/btn_main7", "ui/ui_main/ui_sign"}};
+    for (const auto& c : cases) {
+        press(c.button);
+        EXPECT_TRUE(shown(c.screen)) << c.button;
+        EXPECT_FALSE(shown("ui/ui_main/ui_coming")) << c.button;
+        home->show();
     }
+    EXPECT_EQ(Brandor::App::total_money, 200) << "nothing was granted";
+    EXPECT_EQ(host_.count(engine::host_method::show_reward_video), 0u);
 }
 
 // The three video buttons ask their prompt's question; a watched video opens the reward screen
