@@ -22,6 +22,7 @@
 #include "engine/Settings.h"
 #include "engine_sdl/SdlBackend.h"
 #include "scene/GameScene.h"
+#include "scene/VideoStandInScreen.h"
 #include "sound/SoundRecipes.h"
 
 namespace fs = std::filesystem;
@@ -207,6 +208,7 @@ int main(int argc, char** argv) {
     setup.weapon = o.weapon;
     try {
         content::build_game(scene, setup);
+        content::connect_video_standin(scene, host);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestrik: %s\n", e.what());
         return 1;

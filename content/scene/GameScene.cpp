@@ -25,6 +25,7 @@
 #include "scene/ResTables.h"
 #include "scene/SettingsScreen.h"
 #include "scene/StartScreens.h"
+#include "scene/VideoStandInScreen.h"
 
 namespace content {
 
@@ -97,6 +98,8 @@ void build_game(Scene& scene, const GameSetup& setup) {
     build_transition(canvas, app);
     wire_map_select(scene, app, forge, maps);
     build_settings_boxes(scene, app, forge);
+    // The reward-video stand-in goes over everything, the fade included.
+    build_video_standin(canvas);
 
     scene.flush_awakes();
     csv.check_assets();
