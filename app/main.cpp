@@ -12,6 +12,7 @@
 #include "ContentPaths.h"
 #include "Kestrik/core/LocalClock.h"
 #include "Kestrik/core/AdsManager.h"
+#include "Kestrik/bot/BattleBot.h"
 #include "engine/Audio.h"
 #include "engine/Backend.h"
 #include "engine/Host.h"
@@ -48,6 +49,7 @@ struct Options {
     std::string screenshot;
     int frames = -1;
     int battle = -1;
+    std::string bot;
     int weapon = -1;
     bool verbose = false;
     std::string date;  // empty: the device's date
@@ -121,6 +123,8 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", o.frames, "Stop after N frames")
         ->check(whole_number(std::numeric_limits<int>::max()));
     cli.add_option("--battle", o.battle, "Open a battle on map 0, 1 or 2 at once")->check(whole_number(2));
+    cli.add_option("--bot", o.bot, "A bot plays the battles; its level-up cards: first, random or greedy")
+        ->check(CLI::IsMember({"first", "random", "greedy"}));
     cli.add_option("--weapon", o.weapon, "Starting weapon kind 0-3 for --battle when none is equipped")
         ->check(whole_number(3));
     cli.add_option("--date", o.date,
@@ -208,6 +212,12 @@ int main(int argc, char** argv) {
     setup.weapon = o.weapon;
     try {
         content::build_game(scene, setup);
+        if (!o.bot.empty()) {
+            auto& bot = scene.root().add_child("battle_bot").add_component<BattleBot>();
+            bot.policy = *bot::parse_card_policy(o.bot);
+            bot.weights = bot::load_card_weights(setup.content_dir / "tables" / "bot_weights.csv");
+            bot.seed = o.seed_set ? o.seed : 1;
+        }
         content::connect_video_standin(scene, host);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestrik: %s\n", e.what());

@@ -101,13 +101,6 @@ std::vector<Tier> load_tiers(const fs::path& file) {
     return tiers;
 }
 
-bot::CardWeights load_weights(const fs::path& file) {
-    const CsvTable t = CsvTable::load(file);
-    bot::CardWeights w;
-    for (std::size_t r = 0; r < t.rows(); ++r) w.by_skill.emplace_back(t.get_int(0, r), t.get_float(1, r));
-    return w;
-}
-
 // One battle, in this process: the quick-battle scene, the bot, frames until the end box shows
 // (or the battle has run far past its clock).
 Result run_battle(const Cell& c, const Tier& tier, bot::CardPolicy policy, const bot::CardWeights& weights) {
@@ -331,7 +324,7 @@ int main(int argc, char** argv) {
     bot::CardWeights weights;
     try {
         all_tiers = load_tiers(tables / "gear_tiers.csv");
-        weights = load_weights(tables / "bot_weights.csv");
+        weights = bot::load_card_weights(tables / "bot_weights.csv");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestrik-sim: %s\n", e.what());
         return 1;

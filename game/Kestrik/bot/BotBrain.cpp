@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Common/table/CsvTable.h"
 #include "engine/Random.h"
 
 namespace bot {
@@ -105,6 +106,13 @@ float CardWeights::weight_of(const SkillGame& offer) const {
     for (const auto& [index, w] : by_skill)
         if (index == offer.skill_index) return w;
     return 1.0f;
+}
+
+CardWeights load_card_weights(const std::filesystem::path& file) {
+    const CsvTable t = CsvTable::load(file);
+    CardWeights w;
+    for (std::size_t r = 0; r < t.rows(); ++r) w.by_skill.emplace_back(t.get_int(0, r), t.get_float(1, r));
+    return w;
 }
 
 int choose_card(CardPolicy policy, const std::vector<SkillGame>& offers, const CardWeights& weights,

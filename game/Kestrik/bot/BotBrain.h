@@ -10,6 +10,7 @@
 //   - the arena's edges push back in once the hero comes within `edge_margin` of them;
 //   - the nearest pick-up pulls, but only while no enemy is within `safe_distance` of the hero.
 // The sum, normalised, is the stick's direction; below `dead_zone` the stick is let go.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,6 +75,9 @@ struct CardWeights {
     std::vector<std::pair<int, float>> by_skill;
     float weight_of(const SkillGame& offer) const;
 };
+
+/// Reads the weights table (columns skill, weight); throws TableError naming a bad cell.
+CardWeights load_card_weights(const std::filesystem::path& file);
 
 /// The card to take among `offers` (index into it); 0 when there is one or none. `greedy` takes
 /// the heaviest offer, the first of equal ones; `random` draws
