@@ -3,6 +3,7 @@
 #include "Common/HostActivity.h"
 #include "Kestrik/core/AppGame.h"
 #include "Kestrik/screens/UI_End.h"
+#include "Kestrik/screens/UI_Main.h"
 #include "Kestrik/screens/UI_Relive.h"
 #include "Kestrik/screens/UI_Video.h"
 #include "engine/Host.h"
@@ -25,8 +26,8 @@ void AdsManager::videoSuccess() {
         if (app && app->ui_relive) app->ui_relive->videoSuccess();
     } else if (video_index == VIDEO_END) {
         if (app && app->ui_end) app->ui_end->videoSuccess();
-    } else if (ui_video) {
-        ui_video->videoSuccess();
+    } else if (UI_Video* prompt = ui_video ? ui_video : (app && app->ui_main ? app->ui_main->ui_video : nullptr)) {
+        prompt->videoSuccess();
     } else {
         engine::log("AdsManager: no reward prompt for video ", video_index);
     }

@@ -7,7 +7,8 @@
 // The component sits on the node the host answers to (node_name). Video codes: 0 the revive
 // screen, 1 the end screen (coins x5), 2 to 6 and 10 to 12 the reward prompt.
 //
-// Builder wires: ui_video (the reward prompt; may be null, its answers are then only logged).
+// Builder wires: ui_video (the reward prompt; unset, the home screen's prompt is used, and without
+// either its answers are only logged).
 // The revive and end screens are the root's (AppGame::ui_relive, ui_end).
 #include <string>
 

@@ -77,6 +77,18 @@ TEST_F(AdsManagerTest, TheDebugSwitchGrantsAtOnceAndSendsNothing) {
     EXPECT_TRUE(host_.calls().empty()) << "no request reaches the host";
 }
 
+// A bridge that was not handed the prompt finds it on the home screen.
+TEST_F(AdsManagerTest, WithoutItsOwnPromptTheBridgeAnswersTheHomeScreens) {
+    AdsManager::Instance()->ui_video = nullptr;
+    open_home();
+    const int coins = Brandor::App::total_money;
+    press("ui/ui_main/btn_main3");
+    press("ui/ui_video/btn_yes");
+    run_frames(1);
+    EXPECT_EQ(Brandor::App::total_money, coins + 500);
+    EXPECT_FALSE(shown("ui/ui_video"));
+}
+
 // ---- Every reward path with every host mode ------------------------------------------------
 
 enum class Path { Revive, EndX5, Coins, Stats, Weapon, Hospital, GasStation };
