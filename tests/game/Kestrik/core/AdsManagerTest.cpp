@@ -189,7 +189,9 @@ protected:
                 break;
             }
         }
-        if (p != Path::Revive && p != Path::EndX5) EXPECT_FALSE(shown("ui/ui_video")) << "the prompt closes";
+        if (p != Path::Revive && p != Path::EndX5) {
+            EXPECT_FALSE(shown("ui/ui_video")) << "the prompt closes";
+        }
     }
     static int map(Path p) { return p == Path::Hospital ? 1 : 2; }
     static const char* asking_screen(Path p) {
@@ -231,15 +233,23 @@ TEST_P(RewardPaths, GrantedOnceWhenWatchedAndNothingOtherwise) {
             expect_granted(p);
             const std::string granted = store();
             run_seconds(1.0f);
-            if (p != Path::Revive) EXPECT_EQ(store(), granted) << "granted once";
+            if (p != Path::Revive) {
+                EXPECT_EQ(store(), granted) << "granted once";
+            }
             expect_granted(p);
             continue;
         }
         EXPECT_EQ(store(), before) << "no stored value changes";
         EXPECT_TRUE(shown(asking_screen(p))) << "the asking screen stays";
-        if (p == Path::Revive) EXPECT_FALSE(revived());
-        if (p == Path::EndX5) EXPECT_EQ(app->ui_end->payout(), 20);
-        if (p != Path::Revive && p != Path::EndX5) EXPECT_TRUE(shown("ui/ui_video")) << "the prompt stays open";
+        if (p == Path::Revive) {
+            EXPECT_FALSE(revived());
+        }
+        if (p == Path::EndX5) {
+            EXPECT_EQ(app->ui_end->payout(), 20);
+        }
+        if (p != Path::Revive && p != Path::EndX5) {
+            EXPECT_TRUE(shown("ui/ui_video")) << "the prompt stays open";
+        }
         // ... and usable: asked again of a host that grants, it grants.
         command_.set_mode(engine::CommandHost::Mode::instant);
         ask_again(p);
