@@ -24,7 +24,8 @@ Text& outlined(Text& t) {
     return t;
 }
 
-const char* tr(const char* zh, const char* en) { return AppGame::language_english ? en : zh; }
+/// What follows the seconds on the countdown, in the language of the moment.
+const char* unit() { return AppGame::language_english ? "s" : "秒"; }
 
 constexpr Vec2 kPanelSize{960, 1160};
 constexpr float kPanelY = 40;
@@ -64,13 +65,13 @@ VideoStandIn& build_video_standin(Node& canvas) {
     dim.raycast_target = true;
 
     ui_image(screen, "panel", "ui/video_panel", {0, kPanelY}, kPanelSize);
-    outlined(ui_text(screen, "title", tr("奖励视频", "Reward video"), {0, kTopRowY}, {560, 100}, 64, kGold));
+    outlined(ui_local_text(screen, "title", "奖励视频", "Reward video", {0, kTopRowY}, {560, 100}, 64, kGold));
 
     // Seconds left, on a round badge in the upper left corner.
     Node& badge = ui_node(screen, "countdown", {-350, kTopRowY}, {150, 150});
     ui_image(badge, "plate", "ui/video_timer", {0, 0}, {150, 150});
     video.txt_countdown = &outlined(ui_text(badge, "txt", "", {0, 10}, {150, 110}, 60));
-    video.unit = tr("秒", "s");
+    video.unit = unit();
 
     auto& close = ui_button(screen, "btn_close", "ui/button_round", "", {350, kTopRowY}, {150, 150});
     ui_image(close.node(), "icon", "ui/icon_close", {0, 8}, {84, 84});
@@ -84,10 +85,10 @@ VideoStandIn& build_video_standin(Node& canvas) {
     fill.fill_amount = 0;
     video.img_progress = &fill;
 
-    outlined(ui_text(screen, "txt_watch", tr("看完视频即可获得奖励", "Watch to the end to earn the reward"),
-                     {0, -300}, {880, 70}, 48, kCream));
-    ui_text(screen, "txt_skip", tr("提前关闭将不会获得奖励", "Closing early gives no reward"), {0, -390},
-            {880, 60}, 40, kMuted);
+    outlined(ui_local_text(screen, "txt_watch", "看完视频即可获得奖励", "Watch to the end to earn the reward",
+                           {0, -300}, {880, 70}, 48, kCream));
+    ui_local_text(screen, "txt_skip", "提前关闭将不会获得奖励", "Closing early gives no reward", {0, -390},
+                  {880, 60}, 40, kMuted);
 
     // The back key (Esc) closes a playing video before any box under it.
     if (Node* n = canvas.scene().find("back_key"))
@@ -107,7 +108,10 @@ VideoStandIn* find_video_standin(Scene& scene) {
 void connect_video_standin(Scene& scene, CommandHost& host) {
     VideoStandIn* video = find_video_standin(scene);
     if (!video) return;
-    host.present_video = [video](CommandHost::VideoDone done) { video->play(std::move(done)); };
+    host.present_video = [video](CommandHost::VideoDone done) {
+        video->unit = unit();  // the language may have changed since the scene was built
+        video->play(std::move(done));
+    };
 }
 
 }  // namespace content

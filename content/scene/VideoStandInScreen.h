@@ -12,7 +12,7 @@ class VideoStandIn;
 namespace content {
 
 /// Builds the hidden overlay "video_standin" on `canvas` (above what is there) and makes the back
-/// key close it first while it shows. Texts in the language the switch holds now.
+/// key close it first while it shows. Its texts follow the language switch.
 VideoStandIn& build_video_standin(engine::Node& canvas);
 /// The stand-in of a built scene (ui/video_standin), or null.
 VideoStandIn* find_video_standin(engine::Scene& scene);

@@ -48,6 +48,7 @@ protected:
         scene_.frame(dt);
     }
     void TearDown() override {
+        AppGame::language_english = false;
         host_.detach();
         engine::set_log_to_stderr(true);
     }
@@ -141,6 +142,14 @@ TEST_F(VideoStandInTest, NothingUnderThePlayingVideoTakesATouch) {
     tap(centre("ui/later"));
     EXPECT_EQ(below_clicks_, 1) << "touches reach the screens again once it is gone";
     EXPECT_EQ(later_clicks_, 1);
+}
+
+// A language chosen after the scene was built: the next video counts down in it.
+TEST_F(VideoStandInTest, TheCountdownSpeaksTheLanguageChosenLast) {
+    AppGame::language_english = true;
+    ask("bridge_a");
+    scene_.frame(dt);
+    EXPECT_EQ(countdown(), "5s");
 }
 
 // Both games' bridges ask through one stand-in: each answer goes to the bridge that asked, and a
