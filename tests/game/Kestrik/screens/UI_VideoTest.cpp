@@ -137,6 +137,23 @@ TEST_F(UI_VideoTest, DecliningAHomeOrMapPromptChangesNoStoredValue) {
     }
 }
 
+// The back key over a playing video closes the video, not the question under it.
+TEST_F(UI_VideoTest, TheBackKeyClosesThePlayingVideoFirst) {
+    use_host(Mode::video);
+    open_home();
+    const int coins = Brandor::App::total_money;
+    press("ui/ui_main/btn_main3");
+    press("ui/ui_video/btn_yes");
+    ASSERT_TRUE(shown("ui/video_standin"));
+    scene_->input().set_key(engine::Key::Escape, true);
+    run_frames(1);
+    scene_->input().set_key(engine::Key::Escape, false);
+    run_seconds(VideoStandIn::video_seconds + 0.2f);
+    EXPECT_FALSE(shown("ui/video_standin"));
+    EXPECT_TRUE(shown("ui/ui_video")) << "the question stays";
+    EXPECT_EQ(Brandor::App::total_money, coins) << "closed early: nothing";
+}
+
 // With the desktop host's stand-in: the gas station opened by its watched video is redrawn at
 // once on the map select and can be played straight away.
 TEST_F(UI_VideoTest, AMapOpenedByItsVideoCanBePlayedAtOnce) {
