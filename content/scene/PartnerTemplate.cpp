@@ -15,9 +15,9 @@ using namespace engine;
 namespace {
 
 // World units: a little smaller than the hero (2.2), so the two never read as one figure.
-constexpr float kDogSize = 1.7f;
+constexpr float kDogSize = 2.0f;
 constexpr float kBiteRadius = 0.55f;  // the jaws' reach around the dog's middle
-constexpr float kFeetY = -0.62f;
+constexpr float kFeetY = -0.72f;
 
 }  // namespace
 
@@ -42,7 +42,8 @@ void register_partner_template(Scene& scene) {
         sprite(shadow, "hero/hero_shadow", {kDogSize * 0.75f, kDogSize * 0.24f}, -15).color = {1, 1, 1, 0.55f};
 
         Node& art = root.add_child("sp_efx");
-        dog.sp_efx = &animated(art, "partner/dog", {kDogSize, kDogSize}, 0, acts).armature;
+        // Above the enemies' bodies (order 0): a dog biting into a crowd stays in sight.
+        dog.sp_efx = &animated(art, "partner/dog", {kDogSize, kDogSize}, 1, acts).armature;
 
         Node& bite = root.add_child("efx_bite");
         dog.efx_bite = &animated(bite, "partner/bite_impact", {1.1f, 1.1f}, 20, impact).armature;
