@@ -6,7 +6,8 @@
 // Node paths under the canvas: ui_main (top/btn_back, top/money/txt_money, top/btn_set_on,
 // top/btn_set_off, hero/txt_hp, hero/partner0..partner2, stats/statN/valueN for N 0 health,
 // 1 attack, 2 defence, txt_weapon_info, btn_main0..btn_main7 (btn_main7/img_sign_new the
-// sign-in's dot), ui_weapon, ui_warn, ui_coming, ui_sign (see SignScreens.h)),
+// sign-in's dot), hero/partnerN/figure, ui_weapon, ui_warn, ui_coming, ui_sign (see SignScreens.h),
+// ui_partner (see PartnerScreen.h)),
 // ui_main/ui_weapon (list/content with the cards, btn_equip, btn_close, txt_empty),
 // ui_main/ui_warn and ui_main/ui_coming (title, text, btn_ok) and ui_get (weapon_layer,
 // value_layer/txt_valueN, money_layer/txt_money, btn_ok).
