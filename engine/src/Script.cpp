@@ -1,6 +1,8 @@
 #include "engine/Script.h"
 
 #include <charconv>
+
+#include "engine/Compat.h"
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -15,7 +17,7 @@ namespace {
 
 // A finite number and nothing else: "inf" and "nan" parse, but no offset or time means them.
 bool parse_float(const std::string& s, float& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto r = engine::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 

@@ -7,7 +7,7 @@
 //       co_await engine::wait_end_of_frame();         // after rendering this frame
 //       co_await engine::next_frame();                // after the next frame's update
 //   }
-#include <coroutine>
+#include "engine/Compat.h"
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -26,13 +26,13 @@ public:
         float remaining = 0;
         std::uint64_t suspended_frame = 0;
         std::exception_ptr error;
-        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine{coroutine_handle<promise_type>::from_promise(*this)}; }
+        suspend_always initial_suspend() noexcept { return {}; }
+        suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}

@@ -1,7 +1,7 @@
 #include "engine_sdl/Batch.h"
 
 #include <algorithm>
-#include <bit>
+#include "engine/Compat.h"
 #include <cmath>
 
 namespace engine_sdl {
@@ -329,11 +329,11 @@ inline void sin_cos_deg_inline(float deg, float& s, float& c) {
     float z = x * x;
     float sn = x + x * z * (-1.6666654611e-1f + z * (8.3321608736e-3f + z * -1.9515295891e-4f));
     float cs = 1.0f - 0.5f * z + z * z * (4.166664568298827e-2f + z * (-1.388731625493765e-3f + z * 2.443315711809948e-5f));
-    std::uint32_t sb = std::bit_cast<std::uint32_t>(sn), cb = std::bit_cast<std::uint32_t>(cs);
+    std::uint32_t sb = engine::bit_cast<std::uint32_t>(sn), cb = engine::bit_cast<std::uint32_t>(cs);
     std::uint32_t odd = 0u - (q & 1u);      // all ones in odd quarters: sine and cosine swap
     std::uint32_t swap = (sb ^ cb) & odd;
-    s = std::bit_cast<float>((sb ^ swap) ^ ((q & 2u) << 30));         // negative in quarters 2, 3
-    c = std::bit_cast<float>((cb ^ swap) ^ (((q + 1u) & 2u) << 30));  // negative in quarters 1, 2
+    s = engine::bit_cast<float>((sb ^ swap) ^ ((q & 2u) << 30));         // negative in quarters 2, 3
+    c = engine::bit_cast<float>((cb ^ swap) ^ (((q + 1u) & 2u) << 30));  // negative in quarters 1, 2
 }
 }  // namespace
 

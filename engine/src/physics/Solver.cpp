@@ -2,7 +2,7 @@
 // pushes), and the touching solids are pushed apart; both run sequentially, by waves of pairs
 // that share no body.
 #include <algorithm>
-#include <bit>
+#include "engine/Compat.h"
 #include <cstdint>
 #include <utility>
 
@@ -139,7 +139,7 @@ void PhysicsWorld::Impl::block_moves() {
         const float sum = lambda + approach;
         // max(0, sum) through a mask: a branch here mispredicts about every other row.
         const std::uint32_t keep = 0u - static_cast<std::uint32_t>(sum > 0);
-        const float next = std::bit_cast<float>(std::bit_cast<std::uint32_t>(sum) & keep);
+        const float next = engine::bit_cast<float>(engine::bit_cast<std::uint32_t>(sum) & keep);
         const float dl = next - lambda;
         lm[i] = next;
         mv[a] = ma - n * (dl * fa[i]);

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/Compat.h"
+
 namespace {
 
 std::string format_report(const std::string& file, int line, int column, const std::string& message) {
@@ -82,7 +84,7 @@ bool parse_table_float(std::string_view text, float& out) {
     const char* first = text.data();
     const char* last = first + text.size();
     // from_chars also takes "inf" and "nan"; no table value means either.
-    auto [ptr, ec] = std::from_chars(first, last, out, std::chars_format::general);
+    auto [ptr, ec] = engine::from_chars(first, last, out);
     return ec == std::errc() && ptr == last && std::isfinite(out);
 }
 

@@ -7,6 +7,7 @@
 #include "Kestrik/data/CsvManager.h"
 #include "Common/table/CsvTable.h"
 #include "Kestrik/data/WeaponManager.h"
+#include "engine/Compat.h"
 #include "engine/Log.h"
 
 namespace {
@@ -39,8 +40,8 @@ const CsvTable& SkillManager::baseTable() const {
 std::string SkillManager::formatValue(float value) {
     // Shortest round-trip digits in plain notation: what a player expects to read ("10", "2.5").
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    if (res.ec != std::errc{}) res = std::to_chars(buf, buf + sizeof buf, value);  // huge values only
+    auto res = engine::to_chars_fixed(buf, buf + sizeof buf, value);
+    if (res.ec != std::errc{}) return std::to_string(value);  // no float needs 64 characters
     return std::string(buf, res.ptr);
 }
 
