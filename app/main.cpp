@@ -25,6 +25,9 @@
 #include "scene/GameScene.h"
 #include "scene/VideoStandInScreen.h"
 #include "sound/SoundRecipes.h"
+#ifdef __EMSCRIPTEN__
+#include "WebMain.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -251,8 +254,9 @@ int main(int argc, char** argv) {
     double last = backend->now();
     int frame_no = 0;
     int exit_code = 0;
-    for (;;) {
-        if (!backend->poll(scene)) break;
+    // One pass of the main loop: false once the app stops.
+    const auto step = [&]() -> bool {
+        if (!backend->poll(scene)) return false;
         double now = backend->now();
         float dt = backend->headless() ? 1.0f / 60.0f : static_cast<float>(std::min(now - last, 0.1));
         last = now;
@@ -263,23 +267,30 @@ int main(int argc, char** argv) {
             } catch (const engine::ScriptError& e) {
                 std::fprintf(stderr, "kestrik: %s\n", e.what());
                 exit_code = 1;
-                break;
+                return false;
             }
-            if (script->quit_requested()) break;
+            if (script->quit_requested()) return false;
         }
         try {
             scene.frame(dt);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "kestrik: %s\n", e.what());
             exit_code = 1;
-            break;
+            return false;
         }
         ++frame_no;
-        if (scene.quit_requested()) break;
-        if (o.frames >= 0 && frame_no >= o.frames) break;
-        if (script && script->finished() && backend->headless()) break;
+        if (scene.quit_requested()) return false;
+        if (o.frames >= 0 && frame_no >= o.frames) return false;
+        if (script && script->finished() && backend->headless()) return false;
         backend->pace(scene.target_frame_rate());
+        return true;
+    };
+#ifdef __EMSCRIPTEN__
+    web::run_main_loop(step, scene);  // hands the loop to the page and never returns
+#else
+    while (step()) {
     }
+#endif
     if (exit_code == 0 && !o.screenshot.empty() && !backend->screenshot(scene, o.screenshot)) {
         std::fprintf(stderr, "kestrik: could not save the screenshot %s\n", o.screenshot.c_str());
         exit_code = 1;

@@ -13,10 +13,24 @@
 
 #include "engine/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+
+// In a browser the files live in memory until the page copies them to its persistent storage:
+// the page's hook starts that copy (and queues another behind one in flight).
+void persist_files() {
+#ifdef __EMSCRIPTEN__
+    EM_ASM({
+        if (Module.kestrikPersist) Module.kestrikPersist();
+    });
+#endif
+}
 
 std::string errno_text(int err) {
     return std::strerror(err);
@@ -105,6 +119,7 @@ bool write_durably(const fs::path& path, const std::string& text, std::string& f
         return fail("cannot flush " + dir.string(), err);
     }
     ::close(dfd);
+    persist_files();
     return true;
 }
 
@@ -460,6 +475,7 @@ bool Settings::keep_aside(const std::string& why) {
     load_problem_ = "settings file " + file_.string() + " " + why;
     bool moved = ::rename(file_.c_str(), aside.c_str()) == 0;
     if (moved) {
+        persist_files();
         kept_aside_ = aside;
         load_problem_ += "; kept it as " + aside.string();
     } else {

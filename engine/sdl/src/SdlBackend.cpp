@@ -191,6 +191,10 @@ double SdlBackend::now() const {
 }
 
 void SdlBackend::pace(int fps) {
+#ifdef __EMSCRIPTEN__
+    // The page's animation frames pace the loop; a wait here would only stall the tab.
+    return;
+#endif
     if (headless_ || fps <= 0) return;
     double period = 1.0 / fps;
     double t = now();

@@ -1,7 +1,9 @@
 #include "engine_sdl/Text.h"
 
 #include <SDL_ttf.h>
+#ifndef KESTRIK_BUNDLED_FONT
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,11 @@ namespace {
 
 FontFile look_up_cjk_font() {
     FontFile out;
+#ifdef KESTRIK_BUNDLED_FONT
+    // A build that ships its own font (the web page, which has no fontconfig) opens that one.
+    out.path = KESTRIK_BUNDLED_FONT;
+    return out;
+#else
     if (FcInit()) {
         FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>("sans:lang=zh-cn"));
         if (pat) {
@@ -53,6 +60,7 @@ FontFile look_up_cjk_font() {
         }
     }
     return out;
+#endif
 }
 
 }  // namespace
