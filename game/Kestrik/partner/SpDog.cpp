@@ -8,6 +8,7 @@
 #include "Kestrik/enemies/EnemyGame.h"
 #include "Kestrik/skills/SpInfo.h"
 #include "engine/Armature.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 
 namespace {
@@ -133,7 +134,10 @@ void SpDog::on_trigger_enter(engine::Node& other) {
     makeAct(gj);
     if (EnemyGame* enemy = other.get_component_in_parent<EnemyGame>()) {
         popBite(enemy->node());
-        enemy->addHit(static_cast<int>(std::floor(getValue(0))), 1);
+        const int damage = static_cast<int>(std::floor(getValue(0)));
+        // A line per bite: a scripted run checks in the log that the dog fought.
+        engine::log_debug("SpDog: bite for ", damage);
+        enemy->addHit(damage, 1);
     }
 }
 
