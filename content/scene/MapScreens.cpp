@@ -8,7 +8,11 @@
 #include "Kestrik/core/AdsManager.h"
 #include "Kestrik/core/AppGame.h"
 #include "Kestrik/screens/BackKey.h"
+#include "Kestrik/screens/UI_Main.h"
+#include "Kestrik/screens/UI_Partner.h"
+#include "Kestrik/screens/UI_Sign.h"
 #include "Kestrik/screens/UI_TS.h"
+#include "Kestrik/screens/UI_Weapon.h"
 #include "Kestrik/screens/UI_Map.h"
 #include "Kestrik/screens/UI_Video.h"
 #include "engine/Scene.h"
@@ -167,6 +171,16 @@ void wire_map_select(Scene& scene, AppGame& app, Brandor::App& forge, const MapS
     auto hide = [](Node* n) { return [n] { n->set_active(false); }; };
     for (const char* path : {"ui/ui_main/ui_warn", "ui/ui_main/ui_coming"})
         if (Node* n = scene.find(path)) back.boxes.push_back({n, hide(n)});
+    // The home's panels, each by its own close so that what closing refreshes is refreshed; the
+    // partner's information panel lies inside its screen and closes first.
+    if (UI_Main* home = app.ui_main) {
+        if (UI_Weapon* w = home->ui_weapon) back.boxes.push_back({&w->node(), [w] { w->btnClose(); }});
+        if (UI_Sign* s = home->ui_sign) back.boxes.push_back({&s->node(), [s] { s->btnClose(); }});
+        if (UI_Partner* p = home->ui_partner) {
+            back.boxes.push_back({&p->node(), [p] { p->btnClose(); }});
+            back.boxes.push_back({p->info_layer, [p] { p->btnInfoPress(0); }});
+        }
+    }
     back.boxes.push_back({&map.node(), [&map] { map.btnClose(); }});
     back.boxes.push_back({map.ui_warn, [&map] { map.btnWarn(); }});
     UI_Video& video = *screens.video;
