@@ -1,6 +1,7 @@
 // The survival game's video bridge in the real scene: a host answer goes to the screen of the
 // latest request, the debug switch grants at once without asking the host, and every reward path
-// (the revive, the end screen's x5, the home prompts 0 to 2, the map prompts 3 and 4) grants
+// (the revive, the end screen's x5, the home prompts 0 to 2, the map prompts 3 and 4, the
+// sign-in's video card by prompt 10 and the partner's two upgrades by prompts 11 and 12) grants
 // exactly once when its video is watched and nothing otherwise, with each mode of the desktop
 // host, leaving the asking screen usable.
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST_F(AdsManagerTest, WithoutItsOwnPromptTheBridgeAnswersTheHomeScreens) {
 
 // ---- Every reward path with every host mode ------------------------------------------------
 
-enum class Path { Revive, EndX5, Coins, Stats, Weapon, Hospital, GasStation };
+enum class Path { Revive, EndX5, Coins, Stats, Weapon, Hospital, GasStation, SignVideo, PartnerAttack, PartnerSpeed };
 
 struct Watch {
     const char* name;
@@ -134,11 +135,27 @@ protected:
                 AppGame::setMapOpen(map(p), 1);
                 open_map_select();
                 break;
+            case Path::SignVideo:
+                // The first day's video card, not taken yet (the store outlives a rebuild).
+                AppGame::sign_video_count = 0;
+                AppGame::has_sign_video = 0;
+                open_home();
+                press("ui/ui_main/btn_main7");
+                break;
+            case Path::PartnerAttack:
+            case Path::PartnerSpeed:
+                AppGame::setPartnerState(0, 1);
+                open_home();
+                press("ui/ui_main/btn_main6");
+                press("ui/ui_main/ui_partner/btn_info");
+                break;
         }
         ASSERT_TRUE(shown(asking_screen(p)));
         coins_ = Brandor::App::total_money;
         stats_ = stat_sum();
         weapons_ = app->weaponManager.weapon_list.size();
+        atk_ = AppGame::getPartnerAtk(0);
+        speed_ = AppGame::getPartnerSpeed(0);
     }
     /// The player asks for the video: the screen's video button, or the prompt's button and "yes".
     void ask(Path p) {
@@ -150,6 +167,9 @@ protected:
             case Path::Weapon: press("ui/ui_main/btn_main1"); break;
             case Path::Hospital:
             case Path::GasStation: press("ui/ui_map/btn_map" + std::to_string(map(p))); break;
+            case Path::SignVideo: press("ui/ui_main/ui_sign/card_video/btn_video"); break;
+            case Path::PartnerAttack: press("ui/ui_main/ui_partner/info_layer/attack/btn_atk"); break;
+            case Path::PartnerSpeed: press("ui/ui_main/ui_partner/info_layer/speed/btn_speed"); break;
         }
         ask_again(p);
     }
@@ -188,6 +208,24 @@ protected:
                 EXPECT_FALSE(shown(card + "/img_video"));
                 break;
             }
+            case Path::SignVideo:
+                // The first day's video gift is 500 coins; the card shows it taken.
+                EXPECT_EQ(Brandor::App::total_money, coins_ + 500);
+                EXPECT_EQ(AppGame::has_sign_video, 1);
+                EXPECT_TRUE(shown("ui/ui_main/ui_sign/card_video/img_complete"));
+                break;
+            case Path::PartnerAttack:
+                EXPECT_EQ(AppGame::getPartnerAtk(0), atk_ + 1);
+                EXPECT_EQ(AppGame::getPartnerSpeed(0), speed_);
+                EXPECT_EQ(text("ui/ui_main/ui_partner/info_layer/attack/txt_value0"),
+                          std::to_string(10 + 10 * (atk_ + 1)));
+                break;
+            case Path::PartnerSpeed:
+                EXPECT_EQ(AppGame::getPartnerSpeed(0), speed_ + 1);
+                EXPECT_EQ(AppGame::getPartnerAtk(0), atk_);
+                EXPECT_EQ(text("ui/ui_main/ui_partner/info_layer/speed/txt_value1"),
+                          std::to_string(30 + 5 * (speed_ + 1)));
+                break;
         }
         if (p != Path::Revive && p != Path::EndX5) {
             EXPECT_FALSE(shown("ui/ui_video")) << "the prompt closes";
@@ -201,6 +239,9 @@ protected:
             case Path::Coins:
             case Path::Stats:
             case Path::Weapon: return "ui/ui_main";
+            case Path::SignVideo: return "ui/ui_main/ui_sign";
+            case Path::PartnerAttack:
+            case Path::PartnerSpeed: return "ui/ui_main/ui_partner/info_layer";
             default: return "ui/ui_map";
         }
     }
@@ -208,6 +249,8 @@ protected:
     int coins_ = 0;
     int stats_ = 0;
     std::size_t weapons_ = 0;
+    int atk_ = 0;
+    int speed_ = 0;
 };
 
 TEST_P(RewardPaths, GrantedOnceWhenWatchedAndNothingOtherwise) {
@@ -259,13 +302,15 @@ TEST_P(RewardPaths, GrantedOnceWhenWatchedAndNothingOtherwise) {
 }
 
 std::string path_name(const ::testing::TestParamInfo<Path>& i) {
-    static const char* const names[] = {"Revive", "EndX5", "Coins", "Stats", "Weapon", "Hospital", "GasStation"};
+    static const char* const names[] = {"Revive",   "EndX5",      "Coins",     "Stats",         "Weapon",
+                                        "Hospital", "GasStation", "SignVideo", "PartnerAttack", "PartnerSpeed"};
     return names[static_cast<int>(i.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Survival, RewardPaths,
                          ::testing::Values(Path::Revive, Path::EndX5, Path::Coins, Path::Stats, Path::Weapon,
-                                           Path::Hospital, Path::GasStation),
+                                           Path::Hospital, Path::GasStation, Path::SignVideo, Path::PartnerAttack,
+                                           Path::PartnerSpeed),
                          path_name);
 
 }  // namespace
