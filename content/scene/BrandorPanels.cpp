@@ -28,11 +28,6 @@ constexpr Color kGold = Color::hex(0xffd45a);
 constexpr Color kCream = Color::hex(0xfff4d6);
 constexpr Color kBrown = Color::hex(0x4a3324);
 
-struct Lang {
-    bool english;
-    const char* operator()(const char* zh, const char* en) const { return english ? en : zh; }
-};
-
 Text& outlined(Text& t) {
     t.outline = kInk;
     return t;
@@ -45,49 +40,49 @@ void dim(Node& screen, float alpha) {
     d.raycast_target = true;
 }
 
-Button& labelled(Node& parent, const std::string& name, const std::string& face, const char* label, Vec2 pos,
-                 Vec2 size) {
+Button& labelled(Node& parent, const std::string& name, const std::string& face, const char* zh, const char* en,
+                 Vec2 pos, Vec2 size) {
     Button& b = ui_button(parent, name, face, "", pos, size);
-    outlined(ui_text(b.node(), "label", label, {0, 6}, {size.x - 20, size.y - 20}, 56));
+    outlined(ui_local_text(b.node(), "label", zh, en, {0, 6}, {size.x - 20, size.y - 20}, 56));
     return b;
 }
 
-Brandor::UI_Video& build_video(Node& canvas, Lang tr) {
+Brandor::UI_Video& build_video(Node& canvas) {
     Node& screen = ui_screen(canvas, "ui_forge_video");
     dim(screen, 0.6f);
     auto& ui = screen.add_component<Brandor::UI_Video>();
     ui_image(screen, "panel", "ui/panel", {0, 40}, {900, 720});
     ui_image(screen, "icon", "forge/icon_video", {0, 270}, {170, 170});
     ui.txt_info = &ui_text(screen, "txt_info", "", {0, 80}, {780, 200}, 52, kBrown);
-    Button& close = labelled(screen, "btn_close", "ui/button_secondary", tr("算了", "No thanks"), {-190, -160},
+    Button& close = labelled(screen, "btn_close", "ui/button_secondary", "算了", "No thanks", {-190, -160},
                              {340, 150});
     close.bind([&ui](int) { ui.btnClose(); });
     Button& watch = ui_button(screen, "btn_video", "ui/button_primary", "", {190, -160}, {340, 150});
     ui_image(watch.node(), "icon", "forge/icon_video", {-100, 6}, {84, 84});
-    outlined(ui_text(watch.node(), "label", tr("观看", "Watch"), {40, 6}, {220, 130}, 52));
+    outlined(ui_local_text(watch.node(), "label", "观看", "Watch", {40, 6}, {220, 130}, 52));
     watch.bind([&ui](int) { ui.btnVideo(); });
     return ui;
 }
 
-Brandor::UI_TS& build_toast(Node& canvas, Lang tr) {
+Brandor::UI_TS& build_toast(Node& canvas) {
     Node& screen = ui_screen(canvas, "ui_forge_ts");
     dim(screen, 0.45f);
     auto& ui = screen.add_component<Brandor::UI_TS>();
     ui_image(screen, "panel", "ui/panel", {0, 0}, {860, 440});
-    outlined(ui_text(screen, "title", tr("提示", "Notice"), {0, 140}, {700, 80}, 60, kGold));
+    outlined(ui_local_text(screen, "title", "提示", "Notice", {0, 140}, {700, 80}, 60, kGold));
     ui.txt_info = &ui_text(screen, "txt_info", "", {0, 20}, {780, 130}, 52, kBrown);
-    Button& ok = labelled(screen, "btn_close", "ui/button_primary", tr("好的", "OK"), {0, -130}, {360, 130});
+    Button& ok = labelled(screen, "btn_close", "ui/button_primary", "好的", "OK", {0, -130}, {360, 130});
     ok.bind([&ui](int) { ui.btnClose(); });
     return ui;
 }
 
-Brandor::UI_Value& build_values(Node& canvas, Lang tr) {
+Brandor::UI_Value& build_values(Node& canvas) {
     Node& screen = ui_screen(canvas, "ui_forge_value");
     dim(screen, 0.7f);
     auto& ui = screen.add_component<Brandor::UI_Value>();
     ui_image(screen, "panel", "ui/panel", {0, 0}, {1000, 1500});
     ui_image(screen, "icon", "forge/icon_totals", {0, 690}, {130, 130});
-    outlined(ui_text(screen, "title", tr("属性总览", "All totals"), {0, 575}, {800, 100}, 72, kGold));
+    outlined(ui_local_text(screen, "title", "属性总览", "All totals", {0, 575}, {800, 100}, 72, kGold));
     // Three groups: the base values as numbers, then the battle and the buff values as percentages.
     struct Group {
         const char* zh;
@@ -98,7 +93,7 @@ Brandor::UI_Value& build_values(Node& canvas, Lang tr) {
     const Group groups[] = {{"基础", "Base", 0, 4, 480}, {"战斗", "Battle", 4, 6, 200}, {"增益", "Bonus", 10, 6, -160}};
     Node& lines = ui_node(screen, "lines", {0, 0}, {1000, 1500});
     for (const Group& g : groups) {
-        ui_text(lines, std::string("head") + std::to_string(g.first), tr(g.zh, g.en), {-325, g.y}, {200, 56}, 44,
+        ui_local_text(lines, std::string("head") + std::to_string(g.first), g.zh, g.en, {-325, g.y}, {200, 56}, 44,
                 kBrown, TextAlign::Left);
         for (int k = 0; k < g.count; ++k) {
             const int i = g.first + k;
@@ -111,13 +106,13 @@ Brandor::UI_Value& build_values(Node& canvas, Lang tr) {
             ui.img_all_value.push_back(&v);
         }
     }
-    Button& close = labelled(screen, "btn_close", "ui/button_primary", tr("关闭", "Close"), {0, -610}, {400, 150});
+    Button& close = labelled(screen, "btn_close", "ui/button_primary", "关闭", "Close", {0, -610}, {400, 150});
     close.bind([&ui](int) { ui.btnClose(); });
     return ui;
 }
 
 /// The loading overlay: everything under it dimmed and untouchable, a turning ring and a line.
-Node& build_hud(Node& canvas, Lang tr) {
+Node& build_hud(Node& canvas) {
     Node& screen = ui_screen(canvas, "ui_forge_hud");
     dim(screen, 0.62f);
     Image& img = ui_image(screen, "spinner", "forge/loading_spinner", {0, 60}, {200, 200});
@@ -133,7 +128,7 @@ Node& build_hud(Node& canvas, Lang tr) {
     view.armature = &arm;
     view.image = &img;
     arm.play("spin");
-    outlined(ui_text(screen, "text", tr("视频加载中…", "Loading the video…"), {0, -110}, {800, 80}, 52, kCream));
+    outlined(ui_local_text(screen, "text", "视频加载中…", "Loading the video…", {0, -110}, {800, 80}, 52, kCream));
     return screen;
 }
 
@@ -155,13 +150,12 @@ Node* build_hint(Node& hub, const char* path, const std::string& sprite, Vec2 si
 
 }  // namespace
 
-void build_brandor_panels(Scene& scene, Node& canvas, Brandor::App& forge, bool english) {
-    const Lang tr{english};
+void build_brandor_panels(Scene& scene, Node& canvas, Brandor::App& forge) {
     scene.root().add_child(Brandor::AdsManager::node_name).add_component<Brandor::AdsManager>();
-    Brandor::UI_Video& video = build_video(canvas, tr);
-    Brandor::UI_Value& values = build_values(canvas, tr);
-    Brandor::UI_TS& toast = build_toast(canvas, tr);
-    Node& hud = build_hud(canvas, tr);
+    Brandor::UI_Video& video = build_video(canvas);
+    Brandor::UI_Value& values = build_values(canvas);
+    Brandor::UI_TS& toast = build_toast(canvas);
+    Node& hud = build_hud(canvas);
     forge.ui_video = &video;
     forge.ui_value = &values;
     forge.ui_ts = &toast;

@@ -20,7 +20,8 @@ class App;
 namespace content {
 
 /// Builds the panels under `canvas`, hidden, and wires them into `forge` (ui_video, ui_ts,
-/// ui_value, ui_hud) and its hub (the highlights). Static texts in English when `english`.
-void build_brandor_panels(engine::Scene& scene, engine::Node& canvas, Brandor::App& forge, bool english);
+/// ui_value, ui_hud) and its hub (the highlights). Static texts in both languages, following the
+/// language switch.
+void build_brandor_panels(engine::Scene& scene, engine::Node& canvas, Brandor::App& forge);
 
 }  // namespace content

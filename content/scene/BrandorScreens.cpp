@@ -294,36 +294,6 @@ Brandor::UI_Info& build_info(Node& canvas) {
     return info;
 }
 
-// ---- Notice box -------------------------------------------------------------------------------
-
-/// A box with a title, a message and OK, over the forge: the screens still to come and the
-/// refusal to start a battle speak through it.
-struct Notice {
-    Node* screen;
-    Text* title;
-    Text* text;
-    void show(const std::string& t, const std::string& message) const {
-        title->text = t;
-        text->text = message;
-        screen->set_active(true);
-    }
-};
-
-Notice build_notice(Node& canvas) {
-    Node& screen = ui_screen(canvas, "ui_forge_notice");
-    dim(screen);
-    ui_image(screen, "panel", "ui/panel", {0, 40}, {900, 660});
-    Notice box{&screen, nullptr, nullptr};
-    box.title = &outlined(ui_text(screen, "title", "", {0, 280}, {820, 100}, 72, kGold));
-    box.text = &ui_text(screen, "text", "", {0, 80}, {760, 260}, 48, kInk);
-    const Vec2 bsize{400, 160};
-    Button& ok = ui_button(screen, "btn_ok", "ui/button_primary", "", {0, -170}, bsize);
-    outlined(ui_local_text(ok.node(), "label", "知道了", "OK", {0, 6}, bsize, 64));
-    Node* node = &screen;
-    ok.bind([node](int) { node->set_active(false); });
-    return box;
-}
-
 }  // namespace
 
 void fill_brandor_res_manager(Brandor::ResManager& res, bool english) {
@@ -353,9 +323,8 @@ void build_brandor_screens(Scene& scene, Node& canvas, Brandor::App& forge, AppG
     Brandor::UI_Main& hub = build_hub(scene, canvas, anvil, tr);
     Brandor::UI_Get& get = build_offer(canvas);
     Brandor::UI_Info& info = build_info(canvas);
-    Brandor::UI_Luzi& luzi = build_brandor_luzi(canvas, english);
-    Brandor::UI_Break& brk = build_brandor_break(canvas, english);
-    const Notice notice = build_notice(canvas);
+    Brandor::UI_Luzi& luzi = build_brandor_luzi(canvas);
+    Brandor::UI_Break& brk = build_brandor_break(canvas);
     forge.ui_main = &hub;
     forge.ui_get = &get;
     forge.ui_info = &info;
@@ -376,21 +345,12 @@ void build_brandor_screens(Scene& scene, Node& canvas, Brandor::App& forge, AppG
     hub.refresh_home_money = [&app] {
         if (app.ui_main) app.ui_main->dealMoney();
     };
-    hub.show_coming = [notice](const std::string& message) {
-        notice.show(AppGame::language_english ? "Coming soon" : "敬请期待", message);
-    };
     // The reward-video prompt, the toast, the totals and the loading overlay, over every forge
-    // screen; the hub's prompt and toast hooks lead to them.
-    build_brandor_panels(scene, canvas, forge, english);
-    hub.show_video = [&forge](const std::string& question, std::function<void()> reward) {
-        if (forge.ui_video) forge.ui_video->show(question, std::move(reward));
-    };
-    hub.show_toast = [&forge](const std::string& message) {
-        if (forge.ui_ts) forge.ui_ts->show(message);
-    };
+    // screen.
+    build_brandor_panels(scene, canvas, forge);
 
     scene.flush_awakes();
-    for (Node* n : {&hub.node(), &get.node(), &info.node(), &luzi.node(), &brk.node(), notice.screen})
+    for (Node* n : {&hub.node(), &get.node(), &info.node(), &luzi.node(), &brk.node()})
         n->set_active(false);
 }
 

@@ -23,11 +23,6 @@ constexpr Color kPlateAlt{0.17f, 0.14f, 0.25f, 0.9f};
 
 constexpr int kQualities = 9;
 
-struct Lang {
-    bool english;
-    const char* operator()(const char* zh, const char* en) const { return english ? en : zh; }
-};
-
 Text& outlined(Text& t) {
     t.outline = kInk;
     return t;
@@ -41,11 +36,11 @@ void dim(Node& screen) {
 
 /// A wide button with a label, and an icon left of it when `icon` is given.
 Button& labelled_button(Node& parent, const std::string& name, const std::string& face, const std::string& icon,
-                        const std::string& label, Vec2 pos, Vec2 size) {
+                        const char* zh, const char* en, Vec2 pos, Vec2 size) {
     Button& b = ui_button(parent, name, face, "", pos, size);
     const float text_x = icon.empty() ? 0 : 40;
     if (!icon.empty()) ui_image(b.node(), "icon", icon, {-size.x * 0.5f + 70, 4}, {88, 88});
-    outlined(ui_text(b.node(), "label", label, {text_x, 6}, {size.x - 100, size.y}, 58));
+    outlined(ui_local_text(b.node(), "label", zh, en, {text_x, 6}, {size.x - 100, size.y}, 58));
     return b;
 }
 
@@ -57,13 +52,13 @@ Button& close_button(Node& screen, Vec2 pos) {
 }
 
 /// The cost line: a coin, the cost, and what the purse holds.
-Node& cost_plate(Node& screen, float y, Lang tr, Text*& need, Text*& money) {
+Node& cost_plate(Node& screen, float y, Text*& need, Text*& money) {
     Node& plate = ui_node(screen, "need", {0, y}, {860, 110});
     ui_image(plate, "bg", "ui/bar_bg", {0, 0}, {860, 104});
-    outlined(ui_text(plate, "label", tr("花费", "Cost"), {-330, 0}, {170, 70}, 46, kCream));
+    outlined(ui_local_text(plate, "label", "花费", "Cost", {-330, 0}, {170, 70}, 46, kCream));
     ui_image(plate, "coin", "ui/icon_coin", {-210, 0}, {80, 80});
     need = &outlined(ui_text(plate, "txt_need", "", {-80, 0}, {200, 80}, 54, kGold, TextAlign::Left));
-    ui_text(plate, "money_label", tr("持有", "Purse"), {150, 0}, {110, 60}, 36, Color{1, 1, 1, 0.7f});
+    ui_local_text(plate, "money_label", "持有", "Purse", {150, 0}, {110, 60}, 36, Color{1, 1, 1, 0.7f});
     ui_image(plate, "coin_purse", "ui/icon_coin", {235, 0}, {56, 56});
     money = &outlined(ui_text(plate, "txt_money", "", {340, 0}, {150, 70}, 42, kCream, TextAlign::Left));
     return plate;
@@ -102,22 +97,21 @@ Node& chance_row(Node& rows, int q) {
 
 }  // namespace
 
-Brandor::UI_Luzi& build_brandor_luzi(Node& canvas, bool english) {
-    const Lang tr{english};
+Brandor::UI_Luzi& build_brandor_luzi(Node& canvas) {
     Node& screen = ui_screen(canvas, "ui_forge_luzi");
     dim(screen);
     ui_image(screen, "panel", "ui/panel", {0, -10}, {1000, 1700});
     auto& luzi = screen.add_component<Brandor::UI_Luzi>();
 
     ui_image(screen, "furnace", "forge/luzi_header", {-300, 700}, {220, 220});
-    outlined(ui_text(screen, "title", tr("熔炉", "Furnace"), {40, 730}, {520, 110}, 84, kGold));
-    ui_text(screen, "subtitle", tr("熔炉越高，锻出好装备的机会越大", "A hotter furnace forges better gear"), {90, 645},
+    outlined(ui_local_text(screen, "title", "熔炉", "Furnace", {40, 730}, {520, 110}, 84, kGold));
+    ui_local_text(screen, "subtitle", "熔炉越高，锻出好装备的机会越大", "A hotter furnace forges better gear", {90, 645},
             {560, 56}, 34, kInk);
     close_button(screen, {420, 760}).bind([&luzi](int) { luzi.btnClose(); });
 
     Node& head = ui_node(screen, "head", {0, kHeadY}, {900, 80});
     ui_image(head, "bg", "", {0, 0}, {900, 80}, kInk);
-    outlined(ui_text(head, "quality", tr("品质", "Quality"), {kNameX, 0}, {240, 64}, 40, kCream));
+    outlined(ui_local_text(head, "quality", "品质", "Quality", {kNameX, 0}, {240, 64}, 40, kCream));
     luzi.txt_level.push_back(&outlined(ui_text(head, "txt_level0", "", {kNowX, 0}, {270, 64}, 40, kCream)));
     luzi.txt_level.push_back(&outlined(ui_text(head, "txt_level1", "", {kNextX, 0}, {270, 64}, 40, kGold)));
 
@@ -127,14 +121,14 @@ Brandor::UI_Luzi& build_brandor_luzi(Node& canvas, bool english) {
     luzi.better_color = kGreen;
 
     const float below = kRowTop - kRowStep * static_cast<float>(kQualities - 1) - 130;
-    luzi.need_obj = &cost_plate(screen, below, tr, luzi.txt_need, luzi.txt_money);
+    luzi.need_obj = &cost_plate(screen, below, luzi.txt_need, luzi.txt_money);
 
     const Vec2 bsize{420, 170};
-    Button& up = labelled_button(screen, "btn_up", "ui/button_primary", "ui/icon_coin", tr("升级", "Upgrade"),
+    Button& up = labelled_button(screen, "btn_up", "ui/button_primary", "ui/icon_coin", "升级", "Upgrade",
                                  {-220, below - 160}, bsize);
     up.bind([&luzi](int) { luzi.btnUp(); });
     Button& video = labelled_button(screen, "btn_video", "ui/button_secondary", "forge/icon_video",
-                                    tr("视频升级", "Watch"), {220, below - 160}, bsize);
+                                    "视频升级", "Watch", {220, below - 160}, bsize);
     video.bind([&luzi](int) { luzi.btnVideo(); });
     luzi.btn_up = &up.node();
     luzi.btn_video = &video.node();
@@ -149,10 +143,10 @@ constexpr float kRankY = 170;
 constexpr float kRankX = 240;
 
 /// One rank: the badge with the stage's first level in it and the rank name under it.
-Node& rank_card(Node& parent, const std::string& name, const std::string& caption, float x, Text*& level,
+Node& rank_card(Node& parent, const std::string& name, const char* zh, const char* en, float x, Text*& level,
                 Text*& rank, Color caption_color) {
     Node& card = ui_node(parent, name, {x, kRankY}, {400, 560});
-    ui_text(card, "caption", caption, {0, 230}, {400, 64}, 44, caption_color);
+    ui_local_text(card, "caption", zh, en, {0, 230}, {400, 64}, 44, caption_color);
     ui_image(card, "badge", "forge/rank_badge", {0, 30}, {300, 300});
     level = &outlined(ui_text(card, "txt_level", "", {0, 40}, {220, 90}, 60, Color::white()));
     rank = &outlined(ui_text(card, "txt_name", "", {0, -190}, {400, 90}, 62, kGold));
@@ -161,37 +155,36 @@ Node& rank_card(Node& parent, const std::string& name, const std::string& captio
 
 }  // namespace
 
-Brandor::UI_Break& build_brandor_break(Node& canvas, bool english) {
-    const Lang tr{english};
+Brandor::UI_Break& build_brandor_break(Node& canvas) {
     Node& screen = ui_screen(canvas, "ui_forge_break");
     dim(screen);
     ui_image(screen, "panel", "ui/panel", {0, 40}, {1000, 1320});
     auto& brk = screen.add_component<Brandor::UI_Break>();
 
     ui_image(screen, "icon", "forge/icon_promote", {-250, 590}, {110, 110});
-    outlined(ui_text(screen, "title", tr("晋升", "Promotion"), {30, 590}, {480, 110}, 84, kGold));
+    outlined(ui_local_text(screen, "title", "晋升", "Promotion", {30, 590}, {480, 110}, 84, kGold));
     close_button(screen, {420, 610}).bind([&brk](int) { brk.btnClose(); });
 
     Text *level0 = nullptr, *rank0 = nullptr, *level1 = nullptr, *rank1 = nullptr;
-    rank_card(screen, "now", tr("当前段位", "Now"), -kRankX, level0, rank0, kInk);
+    rank_card(screen, "now", "当前段位", "Now", -kRankX, level0, rank0, kInk);
     Node& next = ui_node(screen, "next", {0, 0}, {kCanvasWidth, kCanvasHeight});
     ui_image(next, "arrow", "forge/arrow_next", {0, kRankY + 30}, {128, 96});
-    rank_card(next, "card", tr("晋升后", "Next"), kRankX, level1, rank1, kInk);
+    rank_card(next, "card", "晋升后", "Next", kRankX, level1, rank1, kInk);
     brk.txt_name = {rank0, rank1};
     brk.txt_level = {level0, level1};
     brk.next_obj = &next;
     brk.txt_top = &outlined(ui_text(screen, "txt_top", "", {kRankX, kRankY + 30}, {400, 220}, 60, kGold));
 
-    ui_text(screen, "hint", tr("晋升后等级上限提高，经验重新积累", "Promotion raises the level cap; experience builds up again"),
-            {0, -200}, {860, 100}, 38, kInk);
-    brk.need_obj = &cost_plate(screen, -310, tr, brk.txt_need, brk.txt_money);
+    ui_local_text(screen, "hint", "晋升后等级上限提高，经验重新积累",
+                  "Promotion raises the level cap; experience builds up again", {0, -200}, {860, 100}, 38, kInk);
+    brk.need_obj = &cost_plate(screen, -310, brk.txt_need, brk.txt_money);
 
     const Vec2 bsize{420, 170};
-    Button& go = labelled_button(screen, "btn_break", "ui/button_primary", "ui/icon_coin", tr("晋升", "Promote"),
+    Button& go = labelled_button(screen, "btn_break", "ui/button_primary", "ui/icon_coin", "晋升", "Promote",
                                  {-220, -470}, bsize);
     go.bind([&brk](int) { brk.btnBreak(); });
     Button& video = labelled_button(screen, "btn_video", "ui/button_secondary", "forge/icon_video",
-                                    tr("视频晋升", "Watch"), {220, -470}, bsize);
+                                    "视频晋升", "Watch", {220, -470}, bsize);
     video.bind([&brk](int) { brk.btnVideo(); });
     brk.btn_break = &go.node();
     brk.btn_video = &video.node();

@@ -19,9 +19,11 @@ class UI_Luzi;
 
 namespace content {
 
-/// The furnace screen under `canvas`, its buttons bound; static texts in English when `english`.
-Brandor::UI_Luzi& build_brandor_luzi(engine::Node& canvas, bool english);
-/// The promotion screen under `canvas`, its buttons bound; static texts in English when `english`.
-Brandor::UI_Break& build_brandor_break(engine::Node& canvas, bool english);
+/// The furnace screen under `canvas`, its buttons bound; static texts in both languages, following
+/// the language switch.
+Brandor::UI_Luzi& build_brandor_luzi(engine::Node& canvas);
+/// The promotion screen under `canvas`, its buttons bound; static texts in both languages,
+/// following the language switch.
+Brandor::UI_Break& build_brandor_break(engine::Node& canvas);
 
 }  // namespace content

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Brandor/App.h"
-#include "Brandor/UI/UI_Main.h"
+#include "Brandor/Manager/ResManager.h"
 #include "Kestrik/core/AppGame.h"
 #include "Kestrik/screens/BackKey.h"
 #include "Kestrik/screens/UI_Main.h"
@@ -11,6 +11,7 @@
 #include "Kestrik/screens/UI_Settings.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
+#include "scene/BrandorScreens.h"
 #include "scene/UiBuild.h"
 
 namespace content {
@@ -142,8 +143,10 @@ void build_settings_boxes(Scene& scene, AppGame& app, Brandor::App& forge) {
     auto redraw = [&app, &forge] {
         UI_Main* main = app.ui_main;
         if (main && main->node().active_in_hierarchy()) main->dealMain();
-        Brandor::UI_Main* hub = forge.ui_main;
-        if (hub && hub->node().active_in_hierarchy()) hub->dealMainValue();
+        // The forge's slot labels and name tables, then its open screens.
+        if (Brandor::ResManager* res = Brandor::ResManager::Instance())
+            fill_brandor_res_manager(*res, AppGame::language_english);
+        forge.dealLocal();
     };
     pause_box.redraw_open_screens = redraw;
     if (home_box) home_box->redraw_open_screens = redraw;

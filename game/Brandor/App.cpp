@@ -65,6 +65,17 @@ bool App::isEnglish() {
     return app && app->english_source && app->english_source();
 }
 
+void App::dealLocal() {
+    if (CsvManager* csv = CsvManager::Instance()) csv->ReadNames();
+    auto open = [](const engine::Component* screen) { return screen && screen->node().active_in_hierarchy(); };
+    if (open(ui_main)) ui_main->dealMainItem();
+    if (open(ui_luzi)) ui_luzi->dealLuzi();
+    if (open(ui_break)) ui_break->dealBreak();
+    if (open(ui_value)) ui_value->show();
+    if (open(ui_video)) ui_video->dealLocal();
+    if (open(ui_ts)) ui_ts->dealLocal();
+}
+
 // ---- Rules ---------------------------------------------------------------------------------
 
 int App::getTotalLv() const { return total_level + break_level * 10; }

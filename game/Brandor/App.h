@@ -14,7 +14,7 @@
 // forge screens), ui_hud (the loading overlay shown while a reward video is requested), as_equip
 // (equip sound), english_source (the application's language switch); isDebug as authored (reward
 // videos are granted at once, without the host). Any screen left null is skipped with a log line
-// (without ui_break or ui_luzi the main screen's show_coming hook speaks for them).
+// (a button whose screen is missing does nothing).
 #include <functional>
 #include <string>
 #include <vector>
@@ -85,6 +85,11 @@ public:
 
     /// True when the registered root's english_source says English; false without a root.
     static bool isEnglish();
+    /// After a change of language: reads the name tables of the new language
+    /// (CsvManager::ReadNames), then writes every open forge screen again: the main screen, the
+    /// furnace, the promotion screen, the totals panel, the reward-video prompt and the toast.
+    /// A closed screen writes itself in the language of the moment when it opens.
+    void dealLocal();
 
     // ---- Rules ---------------------------------------------------------------------------------
     /// Total level: total_level + break_level * 10 (shown to the player plus one).

@@ -64,16 +64,4 @@ std::string video_toast(int index, bool english) {
     return {};
 }
 
-std::string coming(Coming which, bool english) {
-    switch (which) {
-        case Coming::Furnace:
-            return english ? "The furnace opens soon." : "熔炉即将开放。";
-        case Coming::Promotion:
-            return english ? "Promotion opens soon." : "晋升即将开放。";
-        case Coming::Totals:
-            return english ? "The totals panel opens soon." : "属性总览即将开放。";
-    }
-    return {};
-}
-
 }  // namespace Brandor::ForgeText

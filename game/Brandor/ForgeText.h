@@ -27,8 +27,4 @@ std::string value_line(const std::string& name, float value);
 std::string video_question(int index, bool english);
 std::string video_toast(int index, bool english);
 
-/// The message a button of a screen still to come shows.
-enum class Coming { Furnace, Promotion, Totals };
-std::string coming(Coming which, bool english);
-
 }  // namespace Brandor::ForgeText

@@ -6,7 +6,8 @@
 // component, on a temporary data directory and a seeded generator.
 // launch() runs the first frame, in which the root reads the tables and starts the forge.
 //
-// The hooks of the main screen record what they were asked; a test replaces them as it needs.
+// The hooks of the main screen (where the forge reaches the survival game) record what they were
+// asked; a test replaces them as it needs.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -188,8 +189,6 @@ protected:
     // What the main screen's hooks were asked.
     int home_opened = 0, map_opened = 0, home_money_refreshed = 0;
     std::vector<bool> music;
-    std::vector<std::string> coming, toasts, questions;
-    std::function<void()> pending_reward;  // the last reward a video prompt offered
 
 private:
     static engine::SoundSource& sound(engine::Node& parent, const std::string& clip) {
@@ -247,11 +246,5 @@ private:
         m.open_map = [this] { ++map_opened; };
         m.set_music = [this](bool on) { music.push_back(on); };
         m.refresh_home_money = [this] { ++home_money_refreshed; };
-        m.show_coming = [this](const std::string& s) { coming.push_back(s); };
-        m.show_toast = [this](const std::string& s) { toasts.push_back(s); };
-        m.show_video = [this](const std::string& q, std::function<void()> reward) {
-            questions.push_back(q);
-            pending_reward = std::move(reward);
-        };
     }
 };

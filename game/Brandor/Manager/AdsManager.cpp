@@ -43,12 +43,12 @@ void AdsManager::videoSuccess() {
 
 void AdsManager::hideLoad() {
     hideHud();
-    toast(load_failed_text(App::isEnglish()));
+    toast(LocalText::of(load_failed_text));
 }
 
 void AdsManager::hideLoadSkip() {
     hideHud();
-    toast(skipped_text(App::isEnglish()));
+    toast(LocalText::of(skipped_text));
 }
 
 void AdsManager::showInser() { HostActivity::ShowInterstitialAD(scene()); }
@@ -70,12 +70,12 @@ void AdsManager::hideHud() {
     if (app && app->ui_hud) app->ui_hud->set_active(false);
 }
 
-void AdsManager::toast(const std::string& text) {
+void AdsManager::toast(const LocalText& text) {
     App* app = App::Instance();
     if (app && app->ui_ts) {
         app->ui_ts->show(text);
     } else {
-        engine::log_warn("Brandor::AdsManager: no toast for \"", text, "\"");
+        engine::log_warn("Brandor::AdsManager: no toast for \"", text.zh, "\"");
     }
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "Brandor/LocalText.h"
 #include "Common/SharedFlags.h"
 #include "Common/SingletonComponent.h"
 
@@ -49,7 +50,7 @@ public:
 
 private:
     void hideHud();
-    void toast(const std::string& text);
+    void toast(const LocalText& text);
 };
 
 }  // namespace Brandor

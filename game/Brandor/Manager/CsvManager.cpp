@@ -79,6 +79,21 @@ void CsvManager::ReadData() {
     }
 }
 
+void CsvManager::ReadNames() {
+    std::vector<TableError> errors;
+    BrandorTableSet set = parse_all(errors);
+    if (!errors.empty()) {
+        for (const TableError& e : errors) engine::log_error("Brandor::CsvManager: ", e.what());
+        engine::log_error("Brandor::CsvManager: the name tables of the new language do not pass the check; "
+                          "the ones read before stay");
+        return;
+    }
+    equip_value_data = std::move(set.equip_value);
+    equip_name_data = std::move(set.equip_name);
+    equip_quality_data = std::move(set.equip_quality);
+    level_name_data = std::move(set.level_name);
+}
+
 int CsvManager::type_count() const {
     if (equip_value_data.columns() == 0 || equip_value_data.rows() == 0) return 0;
     return static_cast<int>(equip_value_data.column(0).size()) - 1;

@@ -5,7 +5,7 @@
 //
 // The name tables come in Chinese and English; the language switch of the application
 // (Brandor::App::isEnglish, which the builder points at the survival game's switch) picks one set
-// when the tables are read, and they are never read again.
+// when the tables are read, and ReadNames reads the name tables again after a change of language.
 //
 // Builder wires: the nine text assets below, usually with load_assets(dir) over
 // content/tables/brandor. A table that does not fit its layout stops start-up with a
@@ -46,6 +46,12 @@ public:
     /// assets), checks them, then calls Brandor::App::init. Throws TableLoadError when a table is
     /// broken, before anything is started.
     void ReadData();
+
+    /// Parses the name tables (equip_value, equip_name, equip_quality, level_name) of the language
+    /// now and keeps them in place of the ones read before; the furnace table, the inventory and
+    /// everything started stay as they are. Tables that do not pass the check are logged and the
+    /// ones read before are kept.
+    void ReadNames();
 
     /// Number of equipment types T (length of the value table's column 0 minus one).
     int type_count() const;

@@ -8,25 +8,21 @@
 
 namespace Brandor::ForgePrompts {
 
-void offer_video(const std::string& question, std::function<void()> reward) {
+void offer_video(const LocalText& question, std::function<void()> reward) {
     App* app = App::Instance();
     if (app && app->ui_video) {
         app->ui_video->show(question, std::move(reward));
-    } else if (app && app->ui_main && app->ui_main->show_video) {
-        app->ui_main->show_video(question, std::move(reward));
     } else {
-        engine::log_warn("Brandor: no reward-video prompt for \"", question, "\"");
+        engine::log_warn("Brandor: no reward-video prompt for \"", question.zh, "\"");
     }
 }
 
-void toast(const std::string& message) {
+void toast(const LocalText& message) {
     App* app = App::Instance();
     if (app && app->ui_ts) {
         app->ui_ts->show(message);
-    } else if (app && app->ui_main && app->ui_main->show_toast) {
-        app->ui_main->show_toast(message);
     } else {
-        engine::log_warn("Brandor: no toast for \"", message, "\"");
+        engine::log_warn("Brandor: no toast for \"", message.zh, "\"");
     }
 }
 

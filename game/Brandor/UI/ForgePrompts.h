@@ -1,17 +1,18 @@
 #pragma once
-// How the furnace and promotion screens offer a reward video and show a toast: the root's
-// reward-video prompt (Brandor::App::ui_video) and toast (ui_ts) when the scene has them, else
-// the main screen's show_video and show_toast hooks. With neither the request is logged and
-// dropped.
+// How the furnace and promotion screens offer a reward video and show a toast: through the root's
+// reward-video prompt (Brandor::App::ui_video) and toast (ui_ts). A scene without them logs the
+// request and drops it. The texts come in both languages, so that an open prompt or toast
+// follows a change of language.
 #include <functional>
-#include <string>
+
+#include "Brandor/LocalText.h"
 
 namespace Brandor::ForgePrompts {
 
 /// Offers a reward video with `question`; `reward` runs once the video was watched to the end.
-void offer_video(const std::string& question, std::function<void()> reward);
+void offer_video(const LocalText& question, std::function<void()> reward);
 /// Shows a one-line toast.
-void toast(const std::string& message);
+void toast(const LocalText& message);
 /// The main screen's coin video prompt (UI_Main::btnAdd(1)): where short coins lead.
 void offer_coins();
 

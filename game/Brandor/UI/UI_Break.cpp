@@ -42,10 +42,10 @@ bool UI_Break::has_next_stage() { return App::break_level >= 0 && App::break_lev
 
 void UI_Break::show() {
     node().set_active(true);
-    fill();
+    dealBreak();
 }
 
-void UI_Break::fill() {
+void UI_Break::dealBreak() {
     const bool en = App::isEnglish();
     const int b = App::break_level;
     const bool more = has_next_stage();
@@ -80,7 +80,7 @@ void UI_Break::btnBreak() {
 }
 
 void UI_Break::btnVideo() {
-    ForgePrompts::offer_video(UpgradeText::break_question(App::isEnglish()), [this] { breakSuccess(); });
+    ForgePrompts::offer_video(LocalText::of(UpgradeText::break_question), [this] { breakSuccess(); });
 }
 
 void UI_Break::breakSuccess() {
@@ -89,14 +89,14 @@ void UI_Break::breakSuccess() {
     if (!has_next_stage()) {
         engine::log_warn("Brandor::UI_Break: stage ", static_cast<int>(App::break_level),
                          " is the last the level table holds; nothing to promote into");
-        if (node().active_self()) fill();
+        if (node().active_self()) dealBreak();
         return;
     }
     App::break_level += 1;
     App::total_level = 0;
     if (App* app = App::Instance(); app && app->ui_main) app->ui_main->dealMainValue();
     node().set_active(false);
-    ForgePrompts::toast(UpgradeText::break_toast(App::isEnglish()));
+    ForgePrompts::toast(LocalText::of(UpgradeText::break_toast));
 }
 
 void UI_Break::btnClose() { node().set_active(false); }

@@ -32,6 +32,9 @@ public:
     /// Shows the screen and fills it for the current stage; the main screen's promotion button
     /// calls it.
     void show();
+    /// Rewrites the ranks, the level labels, the cost, the purse and the buttons for the current
+    /// stage.
+    void dealBreak();
     /// Promote for coins: short coins open the coin video prompt, change nothing and leave this
     /// screen open; else the cost is paid and breakSuccess runs. Nothing at the last stage.
     void btnBreak();
@@ -47,9 +50,6 @@ public:
     static int stage_count();
     /// True while the table holds a line for the stage after the current one.
     static bool has_next_stage();
-
-private:
-    void fill();
 };
 
 }  // namespace Brandor

@@ -106,7 +106,7 @@ void UI_Luzi::btnUp() {
 }
 
 void UI_Luzi::btnVideo() {
-    ForgePrompts::offer_video(UpgradeText::luzi_question(App::isEnglish()), [this] { UpSuccess(); });
+    ForgePrompts::offer_video(LocalText::of(UpgradeText::luzi_question), [this] { UpSuccess(); });
 }
 
 void UI_Luzi::UpSuccess() {
@@ -121,7 +121,7 @@ void UI_Luzi::UpSuccess() {
     dealLuzi();
     // The hub's purse and furnace level show at the screen's edge: keep them current too.
     if (App* app = App::Instance(); app && app->ui_main) app->ui_main->dealMainValue();
-    ForgePrompts::toast(UpgradeText::luzi_toast(App::isEnglish()));
+    ForgePrompts::toast(LocalText::of(UpgradeText::luzi_toast));
 }
 
 void UI_Luzi::btnClose() {

@@ -4,6 +4,7 @@
 #include "Brandor/ForgeText.h"
 #include "Brandor/Img/ImgHaoshi.h"
 #include "Brandor/Img/ImgItem.h"
+#include "Brandor/LocalText.h"
 #include "Brandor/UI/UI_Break.h"
 #include "Brandor/UI/UI_Get.h"
 #include "Brandor/UI/UI_Luzi.h"
@@ -158,7 +159,7 @@ void UI_Main::btnLvUp() {
     if (app && app->ui_break) {
         app->ui_break->show();
     } else {
-        call_hook(show_coming, "show_coming", ForgeText::coming(ForgeText::Coming::Promotion, english()));
+        engine::log_warn("Brandor::UI_Main: no promotion screen to open");
     }
 }
 
@@ -173,8 +174,7 @@ void UI_Main::btnAllValue() {
 
 void UI_Main::btnAdd(int index) {
     if (index != 0 && index != 1) return;
-    const bool en = english();
-    std::function<void()> reward = [this, index, en] {
+    std::function<void()> reward = [this, index] {
         if (index == 0) {
             App::total_power += 100;
         } else {
@@ -182,12 +182,14 @@ void UI_Main::btnAdd(int index) {
         }
         dealMainValue();
         App* root = App::Instance();
-        if (root && root->ui_ts) root->ui_ts->show(ForgeText::video_toast(index, en));
+        if (root && root->ui_ts)
+            root->ui_ts->show(LocalText::of([index](bool en) { return ForgeText::video_toast(index, en); }));
         if (index == 1) call_hook(refresh_home_money, "refresh_home_money");
     };
     App* app = App::Instance();
     if (app && app->ui_video) {
-        app->ui_video->show(ForgeText::video_question(index, en), std::move(reward));
+        app->ui_video->show(LocalText::of([index](bool en) { return ForgeText::video_question(index, en); }),
+                            std::move(reward));
     } else {
         engine::log_warn("Brandor::UI_Main: no reward-video prompt to open");
     }
@@ -203,7 +205,7 @@ void UI_Main::btnDown(int index) {
             if (App* app = App::Instance(); app && app->ui_luzi) {
                 app->ui_luzi->show();
             } else {
-                call_hook(show_coming, "show_coming", ForgeText::coming(ForgeText::Coming::Furnace, english()));
+                engine::log_warn("Brandor::UI_Main: no furnace screen to open");
             }
             break;
         case 4:

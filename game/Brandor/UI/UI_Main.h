@@ -7,8 +7,9 @@
 //
 // Builder wires the fields below (null ones are skipped) and binds the buttons: btnDaTie, btnLvUp,
 // btnAllValue, btnAdd(0 hammers, 1 coins), btnDown(0 home, 3 furnace, 4 map select), btnSet(1 on,
-// 0 off). Where the forge reaches the survival game, or screens that come later, the builder
-// wires the hooks at the end; an unset hook is logged and skipped.
+// 0 off). The furnace, the promotion screen, the totals panel, the reward-video prompt and the
+// toast are the root's (Brandor::App); where the forge reaches the survival game the builder
+// wires the hooks at the end. An unset hook or a missing screen is logged and skipped.
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,15 +61,6 @@ public:
     std::function<void(bool)> set_music;
     /// Refreshes the coin text of the survival game's home screen (after the coin reward).
     std::function<void()> refresh_home_money;
-    /// Shows a one-line "coming soon" message for a screen the scene does not have: the furnace
-    /// (btnDown 3) and promotion (btnLvUp) screens when the root has none.
-    std::function<void(const std::string&)> show_coming;
-    /// Offers a reward video with a question; `reward` runs when it was watched to the end.
-    /// Stands in for the forge's video screen (btnAdd 0 and 1); unset, the question is shown
-    /// through show_coming and nothing is granted.
-    std::function<void(const std::string& question, std::function<void()> reward)> show_video;
-    /// Shows a one-line toast ("锤子 + 100"); stands in for the forge's toast screen.
-    std::function<void(const std::string&)> show_toast;
 
     // ---- Operations ---------------------------------------------------------------------------
     /// Shows the screen, initialises every slot, hides the level-up effect, plays "dj", then
@@ -96,15 +88,15 @@ public:
     void btnDaTie();
     /// Opens the offer screen with a new item.
     void roleDaTie();
-    /// Opens the promotion screen (the root's ui_break; without one, show_coming).
+    /// Opens the promotion screen (the root's ui_break).
     void btnLvUp();
     /// Opens the totals panel (the root's ui_value).
     void btnAllValue();
     /// Opens the root's reward-video prompt: 0 for 100 hammers, 1 for 100 coins, each reward
     /// followed by its toast on the root's ui_ts; any other number nothing.
     void btnAdd(int index);
-    /// Bottom bar: 0 home, 3 furnace (the root's ui_luzi; without one, show_coming), 4 home with
-    /// map select; any other number nothing.
+    /// Bottom bar: 0 home, 3 furnace (the root's ui_luzi), 4 home with map select; any other
+    /// number nothing.
     void btnDown(int index);
     /// Sound switch: 1 on (music starts), 0 off (music stops), other numbers change nothing;
     /// then dealSet.

@@ -1,5 +1,6 @@
 #include "Brandor/UI/UI_Video.h"
 
+#include "Brandor/App.h"
 #include "Brandor/Manager/AdsManager.h"
 #include "engine/Log.h"
 #include "engine/Ui.h"
@@ -7,9 +8,18 @@
 namespace Brandor {
 
 void UI_Video::show(const std::string& t_str, std::function<void()> action) {
+    show(LocalText::same(t_str), std::move(action));
+}
+
+void UI_Video::show(const LocalText& question, std::function<void()> action) {
     node().set_active(true);
-    if (txt_info) txt_info->text = t_str;
+    question_ = question;
+    dealLocal();
     video_action = std::move(action);
+}
+
+void UI_Video::dealLocal() {
+    if (txt_info) txt_info->text = question_.in(App::isEnglish());
 }
 
 void UI_Video::btnVideo() {

@@ -19,7 +19,6 @@ TEST_F(ForgeUpgradeTest, TheFurnaceShowsNowAndNextWithWhatRises) {
     main->show();
     main->btnDown(3);
     ASSERT_TRUE(shown(luzi));
-    EXPECT_TRUE(coming.empty());
     EXPECT_EQ(luzi->txt_level[0]->text, "当前等级: 1");
     EXPECT_EQ(luzi->txt_level[1]->text, "下一等级: 2");
     EXPECT_EQ(luzi->txt_need->text, "300");

@@ -162,25 +162,21 @@ TEST_F(ForgeTest, RewardVideosGrantHammersOrCoins) {
 
 TEST_F(ForgeTest, TheBottomBarLeadsToTheSurvivalGame) {
     launch();
+    // This scene has no furnace (3): the press keeps the hub and reaches nothing else.
     struct Case {
         int index;
         bool hides;
-        int home, map, notices;
-    } cases[] = {{1, false, 0, 0, 0}, {2, false, 0, 0, 0}, {3, false, 0, 0, 1}, {0, true, 1, 0, 0}, {4, true, 1, 1, 0}};
+        int home, map;
+    } cases[] = {{1, false, 0, 0}, {2, false, 0, 0}, {3, false, 0, 0}, {0, true, 1, 0}, {4, true, 1, 1}};
     for (const Case& c : cases) {
         main->show();
         home_opened = map_opened = 0;
-        coming.clear();
         main->btnDown(c.index);
         EXPECT_EQ(shown(main), !c.hides) << "btnDown(" << c.index << ")";
         EXPECT_EQ(home_opened, c.home) << "btnDown(" << c.index << ")";
         EXPECT_EQ(map_opened, c.map) << "btnDown(" << c.index << ")";
-        EXPECT_EQ(coming.size(), static_cast<std::size_t>(c.notices)) << "btnDown(" << c.index << ")";
     }
     main->show();
-    coming.clear();
-    main->btnLvUp();
-    EXPECT_EQ(coming, (std::vector<std::string>{"晋升即将开放。"}));
     main->btnAllValue();
     EXPECT_TRUE(shown(ui_value));
 }
