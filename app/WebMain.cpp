@@ -28,12 +28,17 @@ struct Loop {
     double last_ms = 0;
     bool measuring = false;
     bool first = true;
+    bool keep_hero_alive = false;  // under the benchmark's crowd
 };
 Loop loop;
 std::string reply;  // the last answer handed to the page, alive until the next call
 
 void one_frame() {
     const double t0 = emscripten_get_now();
+    if (loop.keep_hero_alive) {  // health no blow of a frame can use up (a level-up resets it)
+        AppGame::game_del_hp = 0;
+        AppGame::base_hp_add = std::max(AppGame::base_hp_add, 1000000);
+    }
     const bool go_on = loop.step();
     if (loop.measuring) {
         loop.frame_ms.push_back(t0 - loop.last_ms);
@@ -156,13 +161,13 @@ EMSCRIPTEN_KEEPALIVE const char* kestrik_bench(int open) {
 }
 
 /// For the frame-time benchmark: `count` more enemies of the first kind at the battle's spawn
-/// points, and the hero's health raised so far that the crowd cannot end the battle. False when
-/// no battle is on.
+/// points, and from now on the hero's health kept out of the crowd's reach before every frame, so
+/// that it cannot end the battle. False when no battle is on.
 EMSCRIPTEN_KEEPALIVE int kestrik_bench_crowd(int count) {
     UI_Game* game = UI_Game::Instance();
     if (!game || !game->node().active_in_hierarchy()) return 0;
     for (int i = 0; i < count; ++i) game->addGameEnemy(0, game->randomSpawnPoint());
-    AppGame::base_hp_add += 1000000;
+    web::loop.keep_hero_alive = true;
     return 1;
 }
 

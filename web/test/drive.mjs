@@ -184,9 +184,20 @@ async function runBench(page, url) {
   const menus = await window(5000);
   await intoBattle(page);
   if (!(await page.eval('Module.kestrik.benchCrowd(500)'))) throw new Error('no battle to crowd');
-  await sleep(2000);
-  const battle = await window(8000);
+  // The kills bring level-ups, whose choice holds the battle still: each is taken at once.
+  const takeLevelUps = async (ms) => {
+    const end = Date.now() + ms;
+    while (Date.now() < end) {
+      if (await page.eval(`Module.kestrik.nodeRect('ui/ui_levelup/choice_0').pressable`)) await tap(page, 'ui/ui_levelup/choice_0');
+      await sleep(250);
+    }
+  };
+  await takeLevelUps(2000);
+  await page.eval('Module.kestrik.bench(true)');
+  await takeLevelUps(8000);
+  const battle = await page.eval('Module.kestrik.bench(false)');
   const st = await status(page);
+  if (shot) writeFileSync(shot, await page.screenshot());
   const f = (x) => x.toFixed(1);
   console.log(`web bench: page ${(size / 1024).toFixed(0)} KiB gzip; first frame ${Math.round(load.inPage)} ms after load start`);
   console.log(`web bench: menus  ${menus.frames} frames, interval median ${f(menus.median_ms)} ms p95 ${f(menus.p95_ms)} ms; app work median ${f(menus.work_median_ms)} ms p95 ${f(menus.work_p95_ms)} ms`);
