@@ -16,6 +16,8 @@ float channel(int component) { return static_cast<float>(component & 0xff) / 255
 
 void ImgEquipKuang::init(const EquipData& t_data, const EquipData* currentData) {
     equipData_ = t_data;
+    if (currentData) compared_ = *currentData;
+    else compared_.reset();
     const bool en = App::isEnglish();
     if (img_icon) img_icon->sprite = t_data.quality_sprite();
     if (img_equip) img_equip->sprite = t_data.equip_sprite();
@@ -40,6 +42,14 @@ void ImgEquipKuang::init(const EquipData& t_data, const EquipData* currentData) 
     for (int i = 0; i < 4; ++i) fill(static_cast<std::size_t>(i), i);
     if (t_data.equip_quality >= EquipData::BATTLE_QUALITY) fill(4, t_data.battle_index + 4);
     if (t_data.equip_quality >= EquipData::BUFF_QUALITY) fill(5, t_data.buff_index + 10);
+}
+
+void ImgEquipKuang::dealLanguage() {
+    if (!node().active_in_hierarchy()) return;
+    // Copies: init overwrites the kept items.
+    const EquipData shown = equipData_;
+    const std::optional<EquipData> compared = compared_;
+    init(shown, compared ? &*compared : nullptr);
 }
 
 }  // namespace Brandor

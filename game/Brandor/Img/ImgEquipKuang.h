@@ -5,9 +5,11 @@
 //
 // Builder wires: img_icon, img_equip, txt_equip_lv, txt_equip_name, txt_equip_type, and at least
 // six img_info_value lines.
+#include <optional>
 #include <vector>
 
 #include "Brandor/Manager/EquipData.h"
+#include "Common/LanguageRedraw.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -19,7 +21,7 @@ namespace Brandor {
 
 class ImgInfoValue;
 
-class ImgEquipKuang : public engine::Component {
+class ImgEquipKuang : public engine::Component, public LanguageRedraw {
 public:
     engine::Image* img_icon = nullptr;        // quality frame
     engine::Image* img_equip = nullptr;       // item picture
@@ -32,11 +34,16 @@ public:
     /// no arrows.
     void init(const EquipData& t_data, const EquipData* currentData);
 
+    /// While shown: init again with the same items, so the names and value labels follow the
+    /// name tables of the language now.
+    void dealLanguage() override;
+
     /// The item shown.
     const EquipData& equipData() const { return equipData_; }
 
 private:
     EquipData equipData_;
+    std::optional<EquipData> compared_;  // the worn item of the last init, kept for a redraw
 };
 
 }  // namespace Brandor

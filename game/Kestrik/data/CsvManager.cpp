@@ -79,3 +79,16 @@ void CsvManager::ReadData() {
         engine::log_warn("CsvManager: tables read, but there is no AppGame to start");
     }
 }
+
+void CsvManager::ReadSkills() {
+    std::vector<TableError> errors;
+    KestrikTableSet set = parse_all(errors);
+    if (!errors.empty()) {
+        for (const TableError& e : errors) engine::log_error("CsvManager: ", e.what());
+        engine::log_error("CsvManager: the skill tables of the new language do not pass the check; "
+                          "the ones read before stay");
+        return;
+    }
+    skill_atk_data = std::move(set.skill_atk);
+    skill_base_data = std::move(set.skill_base);
+}

@@ -4,7 +4,7 @@
 // the cells they use (CsvTable::get_int and friends).
 //
 // The skill tables come in Chinese and English; the language switch picks one pair when the
-// tables are read, and they are never read again.
+// tables are read, and ReadSkills reads the pair of the new language when the player changes it.
 //
 // Builder wires: the eleven text assets below, usually with load_assets(dir) over
 // content/tables/kestrik. A table that does not fit its layout stops start-up with a
@@ -50,6 +50,11 @@ public:
     /// them, then calls AppGame::init. Throws TableLoadError when a table is broken, before
     /// anything is started.
     void ReadData();
+    /// Parses the two skill tables of the language now and keeps them in place of the ones read
+    /// before; every other table and the game stay as they are. Tables that do not pass the check
+    /// are logged and the ones read before are kept. Records built from the old tables keep their
+    /// texts (SkillManager::dealLanguage rewrites the owned ones).
+    void ReadSkills();
 
 private:
     /// Parses and checks the tables of the current language; `warnings` (if given) gets what the

@@ -71,6 +71,10 @@ std::string ImgDaySign::dayText(int day) {
     return AppGame::language_english ? "Day " + n : "第" + n + "天";
 }
 
+void ImgDaySign::dealLanguage() {
+    if (node().active_in_hierarchy()) init();
+}
+
 bool ImgDaySign::taken() const {
     return (sign_index == VIDEO ? AppGame::has_sign_video : AppGame::has_sign_normal) == 1;
 }

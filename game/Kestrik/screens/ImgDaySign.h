@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/LanguageRedraw.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ class Image;
 class Text;
 }  // namespace engine
 
-class ImgDaySign : public engine::Component {
+class ImgDaySign : public engine::Component, public LanguageRedraw {
 public:
     static constexpr int NORMAL = 0;
     static constexpr int VIDEO = 1;
@@ -56,6 +57,8 @@ public:
     /// Shows the reward of card `index` (0 normal, 1 video) for its current day, or the note when
     /// nothing is left, and remembers it for signSuccess.
     void dealReward(int index);
+    /// While shown: init again, so the weapon's name and the day label follow the language.
+    void dealLanguage() override;
     /// The claim button: the normal card grants at once; the video card opens prompt 10 with
     /// signSuccess as its reward.
     void btnSign();

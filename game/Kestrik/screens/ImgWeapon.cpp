@@ -15,13 +15,17 @@ void ImgWeapon::init(WeaponData& t_data) {
         const ResManager* res = ResManager::Instance();
         img_wp->sprite = res ? res->getWeaponSprite(t_data.weapon_index, t_data.weapon_level) : std::string();
     }
-    if (txt_wp) txt_wp->text = t_data.weapon_name();
+    dealLanguage();
     for (std::size_t i = 0; i < img_star.size(); ++i)
         if (img_star[i]) img_star[i]->set_active(static_cast<int>(i) <= t_data.weapon_level);
     if (img_frame && t_data.weapon_level >= 0 &&
         static_cast<std::size_t>(t_data.weapon_level) < frame_sprites.size())
         img_frame->sprite = frame_sprites[static_cast<std::size_t>(t_data.weapon_level)];
     dealPress();
+}
+
+void ImgWeapon::dealLanguage() {
+    if (txt_wp && wp_data) txt_wp->text = wp_data->weapon_name();
 }
 
 void ImgWeapon::dealPress() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/LanguageRedraw.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ class Text;
 
 struct WeaponData;
 
-class ImgWeapon : public engine::Component {
+class ImgWeapon : public engine::Component, public LanguageRedraw {
 public:
     engine::Image* img_wp = nullptr;
     std::vector<engine::Node*> img_star;
@@ -33,6 +34,8 @@ public:
     /// Shows the weapon's sprite, name and stars (star i shown exactly when i <= level), then
     /// dealPress.
     void init(WeaponData& t_data);
+    /// The weapon's name in the language of the moment; selection and marks stay.
+    void dealLanguage() override;
     /// Hides the selection frame, and shows the equipped mark exactly when the weapon is
     /// equipped.
     void dealPress();

@@ -70,6 +70,13 @@ void UI_LevelUp::closeUI() {
     if (sp_role) sp_role->initGameSkill();
 }
 
+void UI_LevelUp::dealLanguage() {
+    if (!is_open()) return;
+    for (BtnSkillSelect* b : btn_skill_select)
+        if (b && b->node().active_self()) b->init(SkillGame{b->data().sk_level, b->data().sk_index});
+    dealUI();
+}
+
 bool UI_LevelUp::is_open() const {
     return node().active_self();
 }

@@ -16,6 +16,7 @@
 #include <array>
 #include <vector>
 
+#include "Common/LanguageRedraw.h"
 #include "engine/Math.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -29,7 +30,7 @@ class BtnSkillSelect;
 class ImgGameSkill;
 class SpRole;
 
-class UI_LevelUp : public engine::Component {
+class UI_LevelUp : public engine::Component, public LanguageRedraw {
 public:
     static constexpr int MAX_CHOICES = 3;
 
@@ -51,6 +52,10 @@ public:
     /// Hides the panel, has the hero apply its skills and resumes the battle, unless a box that
     /// holds it still (AppGame::battleHeld) is open too.
     void closeUI();
+
+    /// While open: the choices and the owned-skill icons again from the tables of the language
+    /// now; the offers stay the same skills at the same levels.
+    void dealLanguage() override;
 
     /// The panel is shown (a pending level-up must wait).
     bool is_open() const;

@@ -79,6 +79,10 @@ void UI_Main::dealMain() {
     if (txt_weapon_info) txt_weapon_info->text = weaponInfoText(AppGame::weapon_get_count);
 }
 
+void UI_Main::dealLanguage() {
+    if (node().active_in_hierarchy()) dealMain();
+}
+
 void UI_Main::dealMoney() {
     set_text(txt_money, Brandor::App::total_money);
 }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 
+#include "Common/LanguageRedraw.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -30,7 +31,7 @@ class UI_Sign;
 class UI_Video;
 class UI_Weapon;
 
-class UI_Main : public engine::Component {
+class UI_Main : public engine::Component, public LanguageRedraw {
 public:
     static constexpr int DRAW_PRICE = 200;
     static constexpr int PARTNER_COUNT = 3;
@@ -74,6 +75,8 @@ public:
     /// Hides the partner button's "new" badge; shows the sign-in button's dot exactly while a
     /// sign-in reward can be taken today (UI_Sign::canSignToday).
     void dealNewPoint();
+    /// While shown: dealMain, whose draw-counter line is in the language of the moment.
+    void dealLanguage() override;
     /// Sound switch: 1 on (the music starts), 0 off (it stops); other numbers change nothing;
     /// then dealSet.
     void btnSet(int index);

@@ -90,3 +90,8 @@ void UI_Partner::videoSuccess() {
 }
 
 void UI_Partner::btnClose() { node().set_active(false); }
+
+void UI_Partner::dealLanguage() {
+    if (!node().active_in_hierarchy() || !txt_info || !txt_info->node().active_self()) return;
+    txt_info->text = notOwnedText(select_index);
+}

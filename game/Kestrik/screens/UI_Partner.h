@@ -12,6 +12,7 @@
 #include <array>
 #include <string>
 
+#include "Common/LanguageRedraw.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ class Text;
 
 class UI_Video;
 
-class UI_Partner : public engine::Component {
+class UI_Partner : public engine::Component, public LanguageRedraw {
 public:
     static constexpr int PARTNER_COUNT = 3;
 
@@ -51,6 +52,8 @@ public:
     void videoSuccess();
     /// Hides the panel.
     void btnClose();
+    /// While shown: the not-owned text again; the partner shown and the open panel stay.
+    void dealLanguage() override;
 
     int get_select_index() const { return select_index; }
 

@@ -6,12 +6,15 @@
 
 #include "Brandor/App.h"
 #include "Brandor/UI/UI_Main.h"
+#include "Common/LanguageRedraw.h"
 #include "Common/PlayerOptions.h"
 #include "Kestrik/core/AppGame.h"
 #include "Kestrik/core/ImgLocal.h"
 #include "Kestrik/core/LocalShow.h"
 #include "Kestrik/core/TxtLocal.h"
+#include "Kestrik/data/CsvManager.h"
 #include "Kestrik/screens/UI_Main.h"
+#include "Kestrik/skills/SkillManager.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -34,10 +37,15 @@ int stepped(int percent, int step) {
 }
 
 template <class T>
-void deal_all(engine::Scene& scene) {
+std::vector<T*> all_of(engine::Scene& scene) {
     std::vector<T*> found;
     scene.root().get_components_in_children(found, true);
-    for (T* c : found) c->dealLocal();
+    return found;
+}
+
+template <class T>
+void deal_all(engine::Scene& scene) {
+    for (T* c : all_of<T>(scene)) c->dealLocal();
 }
 
 }  // namespace
@@ -83,6 +91,8 @@ void UI_Settings::btnLanguage(int english) {
     PlayerOptions::set_english(english == 1);
     applyLanguage(scene(), english == 1);
     if (redraw_open_screens) redraw_open_screens();
+    // Last: the forge reads its name tables in redraw_open_screens.
+    redrawLanguage(scene());
     engine::log("UI_Settings: language ", english == 1 ? "en" : "zh");
     dealSettings();
 }
@@ -114,7 +124,14 @@ void UI_Settings::applyVolumes(engine::AudioBackend& audio) {
 
 void UI_Settings::applyLanguage(engine::Scene& scene, bool english) {
     AppGame::language_english = english;
+    // The tables first: the records and screens below read their texts from them.
+    if (CsvManager* csv = CsvManager::Instance()) csv->ReadSkills();
+    if (SkillManager* skills = SkillManager::Instance()) skills->dealLanguage();
     deal_all<TxtLocal>(scene);
     deal_all<ImgLocal>(scene);
     deal_all<LocalShow>(scene);
+}
+
+void UI_Settings::redrawLanguage(engine::Scene& scene) {
+    for (LanguageRedraw* c : all_of<LanguageRedraw>(scene)) c->dealLanguage();
 }

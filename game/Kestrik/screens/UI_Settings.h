@@ -2,9 +2,11 @@
 // The settings box, opened from the home screen's gear and from the pause box: the sound switch,
 // the music and effects volumes in steps of VOLUME_STEP percent, the language (Chinese or
 // English) and the floating damage numbers. Every change is stored at once and takes effect at
-// once: the volumes reach the audio backend, a new language rewrites every text of both games
-// that is built in two forms (TxtLocal, ImgLocal, LocalShow) and then the builder's redraw of
-// the open screens runs. The battle has no camera shake, so there is no row for it.
+// once: the volumes reach the audio backend; a new language reads the survival game's tables of
+// that language, rewrites every text of both games that is built in two forms (TxtLocal,
+// ImgLocal, LocalShow), runs the builder's redraw of the open screens (the forge reads its name
+// tables there) and then has every screen that writes texts itself (LanguageRedraw) write them
+// again. The battle has no camera shake, so there is no row for it.
 //
 // Opened over the pause box the battle stays frozen (the pause box stays open under it) and
 // closing returns to the pause box.
@@ -64,7 +66,10 @@ public:
 
     /// Sets the music and effects buses of `audio` to the stored volumes.
     static void applyVolumes(engine::AudioBackend& audio);
-    /// Sets the language switch to `english` and rewrites every two-form text, picture and node
-    /// of `scene`, shown or hidden. Nothing is stored.
+    /// Sets the language switch to `english`, reads the skill tables of that language (the owned
+    /// skills take their texts from them), rewrites every two-form text, picture and node of
+    /// `scene`, shown or hidden. Nothing is stored.
     static void applyLanguage(engine::Scene& scene, bool english);
+    /// Calls dealLanguage on every LanguageRedraw of `scene`, shown or hidden.
+    static void redrawLanguage(engine::Scene& scene);
 };

@@ -76,6 +76,16 @@ SkillAll SkillManager::getSkillBaseData(int t_index, int t_level) const {
     return data;
 }
 
+void SkillManager::dealLanguage() {
+    for (SkillAll& owned : game_skill_list) {
+        const SkillAll fresh = owned.is_base() ? getSkillBaseData(owned.sk_index, owned.sk_level)
+                                               : getSkillAtkData(owned.sk_index, owned.sk_level);
+        owned.skill_name = fresh.skill_name;
+        owned.skill_info = fresh.skill_info;
+        owned.skill_trigger = fresh.skill_trigger;
+    }
+}
+
 // ---- Battle list -----------------------------------------------------------------------------------
 
 void SkillManager::initGame(std::optional<int> start_weapon) {

@@ -1,7 +1,7 @@
 #pragma once
 // The skills of the current battle: the list the hero owns, and the offer list of each level-up.
-// Records come from the two skill tables read at start-up (CsvManager::skill_atk_data and
-// skill_base_data, in the language chosen then).
+// Records come from the two skill tables (CsvManager::skill_atk_data and skill_base_data, in the
+// language of the moment).
 //
 // Attack skills (table skill_atk_data, data line index * 6 + level; the sixth line of a block is
 // reserved). Cooldowns are divided by AppGame::base_atk_speed unless noted.
@@ -84,6 +84,10 @@ public:
     /// changes; callers that fire the skill update its timer through it.
     SkillAll* getGameSkillByIndex(int t_index);
     const SkillAll* getGameSkillByIndex(int t_index) const;
+
+    /// After a change of language (the tables were read again): every owned record takes its
+    /// name, description and trigger line from the tables; level, values and timers stay.
+    void dealLanguage();
 
     /// A float in its shortest plain form: 10 -> "10", 2.5 -> "2.5", 0.1 -> "0.1".
     static std::string formatValue(float value);
