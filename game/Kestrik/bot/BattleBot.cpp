@@ -40,6 +40,7 @@ bot::Field BattleBot::look(const UI_Game& game) const {
     bot::Field f;
     if (!game.sp_role) return f;
     f.hero = flat(game.sp_role->node().position());
+    f.facing_left = game.sp_role->facing_left();
     if (game.sp_layer)
         for (const auto& child : game.sp_layer->children()) {
             if (child->destroyed() || !child->active_self()) continue;
@@ -49,8 +50,15 @@ bot::Field BattleBot::look(const UI_Game& game) const {
             }
             const EnemyGame* e = child->get_component<EnemyGame>();
             if (!e || !child->compare_tag("game_enemy")) continue;
-            // Threat: what it has left to take, in tens (a boss or a rammer weighs far more than a walker).
-            f.enemies.push_back({flat(child->position()), 1.0f + static_cast<float>(e->enemy_hp) / 10.0f});
+            if (!e->can_be_attack) {  // a lurker (or the hospital's boss) waiting to be woken
+                f.lurkers.push_back({flat(child->position()), 1});
+                continue;
+            }
+            // Threat: what it has left to take, in tens, up to `max_threat`: a rammer weighs more
+            // than a walker, but a boss of thousands of hit points must not push the hero out of
+            // its skills' reach for good (the battle ends only with the boss).
+            f.enemies.push_back({flat(child->position()),
+                                 std::min(1.0f + static_cast<float>(e->enemy_hp) / 10.0f, max_threat)});
             if (e->get_in_attack() == 20) {
                 const engine::Vec2 from = flat(child->position());
                 f.charges.push_back({from, f.hero - from});

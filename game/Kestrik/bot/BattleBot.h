@@ -24,6 +24,8 @@ public:
     bool take_revive = false;
     /// Seeds the generator of the `random` card policy.
     std::uint64_t seed = 1;
+    /// The most an enemy weighs in the steering (a walker of 10 hit points weighs 2).
+    float max_threat = 12.0f;
 
     void start() override;
     void update() override;

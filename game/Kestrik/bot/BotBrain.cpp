@@ -26,20 +26,29 @@ engine::Vec2 away(engine::Vec2 from, engine::Vec2 hero, float& d) {
 engine::Vec2 steer(const Field& f, const SteerTuning& t) {
     engine::Vec2 sum{};
     float nearest_enemy = 1e30f;
+    const Sighting* nearest = nullptr;
+    bool danger = false;  // a hazard or a charge in range
     for (const Sighting& e : f.enemies) {
         float d = 0;
         const engine::Vec2 dir = away(e.pos, f.hero, d);
-        nearest_enemy = std::min(nearest_enemy, d);
+        if (d < nearest_enemy) {
+            nearest_enemy = d;
+            nearest = &e;
+        }
         if (d > t.enemy_range) continue;
         const float dd = std::max(d, kNearest);
         sum += dir * (std::max(e.weight, 1.0f) / (dd * dd));
     }
+    // Flight turned to one side, so that the hero circles the chase rather than leading it in a
+    // file behind its back, and the chasers come level with it now and then.
+    sum += engine::Vec2{-sum.y, sum.x} * t.circle_share;
     for (const Sighting& h : f.hazards) {
         float d = 0;
         const engine::Vec2 dir = away(h.pos, f.hero, d);
         if (d > t.hazard_range) continue;
         const float dd = std::max(d, kNearest);
         sum += dir * (t.hazard_weight * h.weight / (dd * dd));
+        danger = true;
     }
     for (const Charge& c : f.charges) {
         // Off the charge's line, to the side the hero already stands on.
@@ -57,6 +66,7 @@ engine::Vec2 steer(const Field& f, const SteerTuning& t) {
         }
         if (off > 2.5f) continue;
         sum += side * (t.charge_weight / std::max(off + 0.5f, kNearest));
+        danger = true;
     }
     if (f.arena.w > 0 && f.arena.h > 0) {
         const float left = f.hero.x - f.arena.x, right = f.arena.x + f.arena.w - f.hero.x;
@@ -64,8 +74,8 @@ engine::Vec2 steer(const Field& f, const SteerTuning& t) {
         const auto edge = [&](float gap) { return gap < t.edge_margin ? t.edge_weight * (t.edge_margin - gap) : 0.0f; };
         sum += engine::Vec2{edge(left) - edge(right), edge(bottom) - edge(top)};
     }
+    const Sighting* best = nullptr;
     if (nearest_enemy > t.safe_distance) {
-        const Sighting* best = nullptr;
         float best_score = 0;
         for (const Sighting& p : f.pickups) {
             const float d = (p.pos - f.hero).length();
@@ -81,8 +91,33 @@ engine::Vec2 steer(const Field& f, const SteerTuning& t) {
             sum += away(f.hero, best->pos, d) * t.pickup_weight;
         }
     }
+    // The hero faces the way it last walked and fires its forward skills (darts, flames) along
+    // that row, so fleeing alone shoots away from the chase. With the nearest enemy in range but
+    // not close, nothing dangerous about and no pick-up to fetch, the bot turns to face it, lines
+    // up with its row (edging towards it, so as to keep facing it), and stands while they are level.
+    if (nearest && !danger && !best && nearest_enemy > t.face_distance && nearest_enemy <= t.enemy_range) {
+        const float dx = nearest->pos.x - f.hero.x, dy = nearest->pos.y - f.hero.y;
+        const float toward = dx < 0 ? -1.0f : 1.0f;
+        if (f.facing_left != (dx < 0)) return {toward, 0};
+        if (std::abs(dy) <= t.row_tolerance) return {};
+        const engine::Vec2 v{toward * t.face_share, dy < 0 ? -1.0f : 1.0f};
+        return v / v.length();
+    }
     const float len = sum.length();
-    if (len < t.dead_zone) return {};
+    if (len < t.dead_zone) {
+        const Sighting* quarry = nullptr;
+        float best_d = 1e30f;
+        for (const auto* list : {&f.enemies, &f.lurkers})
+            for (const Sighting& e : *list) {
+                const float d = (e.pos - f.hero).length();
+                if (d < best_d) {
+                    best_d = d;
+                    quarry = &e;
+                }
+            }
+        if (!quarry || best_d <= t.seek_distance) return {};
+        return (quarry->pos - f.hero) / best_d;
+    }
     return sum / len;
 }
 

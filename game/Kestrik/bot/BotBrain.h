@@ -4,12 +4,20 @@
 //
 // Steering sums pulls and pushes on the hero, each a unit direction times a weight:
 //   - every enemy within `enemy_range` pushes away, by its threat over the square of
-//     its distance, so the nearest and toughest count most;
+//     its distance, so the nearest and toughest count most; their sum is turned to the left by
+//     `circle_share` of itself, so that the hero circles the crowd;
 //   - hazards (enemy shots, puddles, hands, a charger's warning arrow) push away harder, over
 //     `hazard_range`; a charger that has locked its line pushes sideways off that line;
 //   - the arena's edges push back in once the hero comes within `edge_margin` of them;
 //   - the nearest pick-up pulls, but only while no enemy is within `safe_distance` of the hero.
 // The sum, normalised, is the stick's direction; below `dead_zone` the stick is let go.
+// Facing: the hero fires its forward skills along its row, the way it last walked. While the
+// nearest enemy is farther than `face_distance` (and within `enemy_range`), with no hazard or
+// charge in range and no pick-up to fetch, the bot turns to face it, then walks to its row
+// (with a `face_share` of the speed towards it, to keep facing it) and stands once within
+// `row_tolerance` of it.
+// Seeking: with nothing to steer by (no push, no pull), the bot walks towards the nearest enemy
+// or lurker farther than `seek_distance`: a lurking boss must be woken for the battle to end.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,16 +47,21 @@ struct Charge {
 
 struct Field {
     engine::Vec2 hero;
+    /// The hero faces left (its forward skills fire to the left).
+    bool facing_left = false;
     std::vector<Sighting> enemies;
     std::vector<Sighting> hazards;
     std::vector<Charge> charges;
     std::vector<Sighting> pickups;
+    /// Enemies that wait, hidden and out of reach, until the hero comes near.
+    std::vector<Sighting> lurkers;
     /// The arena the hero may walk in (world units); empty (zero size) for none.
     engine::Rect arena{};
 };
 
 struct SteerTuning {
     float enemy_range = 6.0f;
+    float circle_share = 0.6f;
     float hazard_range = 2.5f;
     float hazard_weight = 60.0f;
     float charge_weight = 80.0f;
@@ -57,6 +70,10 @@ struct SteerTuning {
     float safe_distance = 2.2f;
     float pickup_weight = 1.5f;
     float pickup_range = 12.0f;
+    float face_distance = 2.5f;
+    float face_share = 0.1f;
+    float row_tolerance = 0.4f;
+    float seek_distance = 3.0f;
     float dead_zone = 1e-3f;
 };
 

@@ -54,7 +54,8 @@ TEST(BotSteer, KeepsAwayFromThreatsAndGoesForPickupsWhenSafe) {
     f.hero = {0, 0};
     f.enemies = {{{1, 0}, 4}};
     engine::Vec2 d = bot::steer(f);
-    EXPECT_LT(d.x, -0.99f) << "straight away from the only enemy";
+    EXPECT_LT(d.x, -0.85f) << "away from the only enemy";
+    EXPECT_LT(d.y, -0.4f) << "turned to its left, to circle it";
 
     f.enemies = {{{1, 0}, 4}, {{0, 4}, 40}};  // a far tougher one above
     d = bot::steer(f);
@@ -68,7 +69,7 @@ TEST(BotSteer, KeepsAwayFromThreatsAndGoesForPickupsWhenSafe) {
 
     f.enemies = {{{1.5f, 0}, 4}};  // too close to go shopping
     d = bot::steer(f);
-    EXPECT_LT(d.x, -0.99f);
+    EXPECT_LT(d.x, -0.85f);
 
     bot::Field charge;
     charge.hero = {0, 0.3f};
@@ -81,6 +82,42 @@ TEST(BotSteer, KeepsAwayFromThreatsAndGoesForPickupsWhenSafe) {
     edge.arena = {-10, -10, 20, 20};
     d = bot::steer(edge);
     EXPECT_LT(d.x, -0.99f) << "back from the right edge";
+}
+
+// The hero shoots along the way it faces: in range but not close, the bot turns to the enemy,
+// walks to its row still facing it and stands there; nearer, or with a hazard about, it flees.
+// With nothing to steer by it seeks out the nearest enemy or a lurker that waits to be woken.
+TEST(BotSteer, FacesWhatChasesItAndSeeksOutLurkers) {
+    struct Case {
+        const char* what;
+        bool facing_left;
+        engine::Vec2 enemy;
+        bool lurker;
+        bool hazard;
+        engine::Vec2 expected;  // the stick's axes, each within 0.15
+    };
+    const Case cases[] = {
+        {"turns to face an enemy behind its back", true, {4, 0}, false, false, {1, 0}},
+        {"facing it, walks up to its row", false, {4, 2}, false, false, {0.1f, 1}},
+        {"facing it on its row, stands", false, {4, 0.2f}, false, false, {0, 0}},
+        {"too close: flees", false, {1.5f, 0}, false, false, {-0.86f, -0.51f}},
+        {"a hazard near: flees", false, {4, 0}, false, true, {-1, 0}},
+        {"nothing near: goes to the enemy", false, {9, 0}, false, false, {1, 0}},
+        {"a far lurker is sought", false, {0, -8}, true, false, {0, -1}},
+        {"a near lurker is left to wake", false, {0, -2.5f}, true, false, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bot::Field f;
+        f.facing_left = c.facing_left;
+        (c.lurker ? f.lurkers : f.enemies).push_back({c.enemy, 2});
+        if (c.hazard) f.hazards.push_back({{1.5f, 0}, 1});
+        engine::Vec2 d = bot::steer(f);
+        const float len = std::hypot(c.expected.x, c.expected.y);
+        const engine::Vec2 want = len > 0 ? c.expected / len : c.expected;
+        EXPECT_NEAR(d.x, want.x, 0.15f);
+        EXPECT_NEAR(d.y, want.y, 0.15f);
+    }
 }
 
 class BattleBotTest : public QuickBattle {};
