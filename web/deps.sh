@@ -24,12 +24,14 @@ done
 for f in /etc/apt/sources.list.d/*.sources; do
   [ -f "$f" ] || continue
   awk 'BEGIN{RS=""} /Types:[^\n]*deb/ && /URIs:[^\n]*debian/ {
-         uri=""; suites=""; comps="";
+         uri=""; suites=""; comps=""; key="";
          n=split($0, l, "\n");
          for (i=1;i<=n;i++) { if (l[i] ~ /^URIs:/) {sub(/^URIs: */,"",l[i]); uri=l[i]}
                               if (l[i] ~ /^Suites:/) {sub(/^Suites: */,"",l[i]); suites=l[i]}
-                              if (l[i] ~ /^Components:/) {sub(/^Components: */,"",l[i]); comps=l[i]} }
-         m=split(suites, s, " "); for (j=1;j<=m;j++) print "deb-src [trusted=yes] " uri " " s[j] " " comps }' "$f" >>"$src_list"
+                              if (l[i] ~ /^Components:/) {sub(/^Components: */,"",l[i]); comps=l[i]}
+                              if (l[i] ~ /^Signed-By:/) {sub(/^Signed-By: */,"",l[i]); key=l[i]} }
+         opt = key != "" ? "[signed-by=" key "] " : "";
+         m=split(suites, s, " "); for (j=1;j<=m;j++) print "deb-src " opt uri " " s[j] " " comps }' "$f" >>"$src_list"
 done
 [ -s "$src_list" ] || { echo "web/deps.sh: found no Debian mirror in /etc/apt to take sources from" >&2; exit 1; }
 
