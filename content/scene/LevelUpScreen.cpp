@@ -76,10 +76,12 @@ void build_icon(Node& root) {
     auto& w = root.add_component<Widget>();
     w.size = {kIconStep - 10, kStripH - 20};
     auto& icon = root.add_component<ImgGameSkill>();
-    ui_image(root, "icon_frame", "ui/panel", {0, 48}, {138, 138});
-    icon.img_skill = &ui_image(root, "icon", "", {0, 48}, {118, 118});
-    icon.star_row = &star_row(root, {0, -34}, 30, icon.img_star);
-    icon.txt_name = &ui_text(root, "name", "", {0, -84}, {kIconStep - 10, 56}, 40);
+    ui_image(root, "icon_frame", "ui/panel", {0, 62}, {120, 120});
+    icon.img_skill = &ui_image(root, "icon", "", {0, 62}, {102, 102});
+    icon.star_row = &star_row(root, {0, -14}, 30, icon.img_star);
+    // Room for two lines under the stars: most English names ("NINJA DARTS") take two.
+    icon.txt_name = &ui_text(root, "name", "", {0, -74}, {kIconStep - 10, 84}, 40);
+    icon.txt_name->line_spacing = 1.0f;
     icon.txt_name->outline = kOutline;
 }
 
