@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
     cli.add_option("--strikes-per-battle", per_battle, "Strikes between two won battles")->check(CLI::Range(1, 100000));
     cli.add_option("--every", every, "Print every n-th shown level (and each stage's first)")->check(CLI::Range(1, 1000));
     cli.add_option("--seed", seed, "Seed of the shared generator");
+    std::string tier_name = "tier";
+    cli.add_option("--tier-name", tier_name, "Name of the gear tier line printed at the end");
     CLI11_PARSE(cli, argc, argv);
 
     engine::set_log_to_stderr(false);
@@ -192,5 +194,9 @@ int main(int argc, char** argv) {
                 static_cast<double>(app.getTotalValue(0)), static_cast<double>(app.getTotalValue(1)),
                 static_cast<double>(app.getTotalValue(2)));
     std::printf("(levels: strikes, battles and coins since the previous row; furnace: since the previous upgrade)\n");
+    // All sixteen totals in the forge's value order, as a line of content/tables/gear_tiers.csv.
+    std::printf("\ngear tier line (%d strikes):\n%s", done, tier_name.c_str());
+    for (int i = 0; i < EquipData::VALUE_COUNT; ++i) std::printf(",%.1f", static_cast<double>(app.getTotalValue(i)));
+    std::printf("\n");
     return 0;
 }

@@ -24,6 +24,7 @@
 #include "ContentPaths.h"
 #include "Kestrik/battle/UI_Game.h"
 #include "Kestrik/bot/BattleBot.h"
+#include "Kestrik/bot/BotTables.h"
 #include "Kestrik/core/AppGame.h"
 #include "Kestrik/screens/UI_End.h"
 #include "engine/Log.h"
@@ -35,11 +36,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Tier {
-    std::string name;
-    AppGame::HeroStats stats;
-};
 
 struct Cell {
     int map = 0, weapon = 0;
@@ -93,17 +89,9 @@ std::vector<std::uint64_t> parse_list(const std::string& text, const char* optio
     return out;
 }
 
-std::vector<Tier> load_tiers(const fs::path& file) {
-    const CsvTable t = CsvTable::load(file);
-    std::vector<Tier> tiers;
-    for (std::size_t r = 0; r < t.rows(); ++r)
-        tiers.push_back({t.get(0, r), {t.get_int(1, r), t.get_int(2, r), t.get_int(3, r)}});
-    return tiers;
-}
-
 // One battle, in this process: the quick-battle scene, the bot, frames until the end box shows
 // (or the battle has run far past its clock).
-Result run_battle(const Cell& c, const Tier& tier, bot::CardPolicy policy, const bot::CardWeights& weights) {
+Result run_battle(const Cell& c, const GearTier& tier, bot::CardPolicy policy, const bot::CardWeights& weights) {
     const fs::path dir = fs::temp_directory_path() /
                          ("kestrik-sim-" + std::to_string(::getpid()) + "-" + std::to_string(c.seed));
     fs::remove_all(dir);
@@ -120,7 +108,9 @@ Result run_battle(const Cell& c, const Tier& tier, bot::CardPolicy policy, const
         setup.battle = c.map;
         setup.weapon = c.weapon;
         content::build_game(scene, setup);
-        if (AppGame* app = AppGame::Instance()) app->quick_battle_stats = tier.stats;
+        // The hero takes from the forge its totals of attack, hit points and defence.
+        if (AppGame* app = AppGame::Instance())
+            app->quick_battle_stats = AppGame::HeroStats{tier.hero_value(0), tier.hero_value(1), tier.hero_value(2)};
         auto& b = scene.root().add_child("battle_bot").add_component<BattleBot>();
         b.policy = policy;
         b.weights = weights;
@@ -320,10 +310,10 @@ int main(int argc, char** argv) {
     }
 
     const fs::path tables = content::content_dir() / "tables";
-    std::vector<Tier> all_tiers;
+    std::vector<GearTier> all_tiers;
     bot::CardWeights weights;
     try {
-        all_tiers = load_tiers(tables / "gear_tiers.csv");
+        all_tiers = load_gear_tiers(tables / bot_tables::gear_file());
         weights = bot::load_card_weights(tables / "bot_weights.csv");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestrik-sim: %s\n", e.what());
@@ -333,10 +323,10 @@ int main(int argc, char** argv) {
     {
         std::stringstream ss(gear);
         for (std::string name; std::getline(ss, name, ',');) {
-            const auto it = std::find_if(all_tiers.begin(), all_tiers.end(), [&](const Tier& t) { return t.name == name; });
+            const auto it = std::find_if(all_tiers.begin(), all_tiers.end(), [&](const GearTier& t) { return t.name == name; });
             if (it == all_tiers.end()) {
                 std::string known;
-                for (const Tier& t : all_tiers) known += (known.empty() ? "" : ", ") + t.name;
+                for (const GearTier& t : all_tiers) known += (known.empty() ? "" : ", ") + t.name;
                 usage_error("--gear: no tier '" + name + "' (the tiers are " + known + ")");
             }
             tiers.push_back(static_cast<std::size_t>(it - all_tiers.begin()));
@@ -391,7 +381,7 @@ int main(int argc, char** argv) {
     while (finished < grid.size()) {
         while (running.size() < J && next < grid.size()) {
             const Cell c = grid[next];
-            const Tier tier = all_tiers[c.tier];
+            const GearTier tier = all_tiers[c.tier];
             running.push_back(spawn(next, [c, tier, policy, &weights] { return run_battle(c, tier, policy, weights); }));
             ++next;
         }
