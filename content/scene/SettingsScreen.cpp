@@ -139,10 +139,9 @@ void build_settings_boxes(Scene& scene, AppGame& app, Brandor::App& forge) {
     UI_Settings& pause_box = build_box(pause.node());
     pause_gear.bind([&pause_box](int) { pause_box.show(); });
 
-    // What the screens compute themselves; the texts built in two forms have changed already.
-    auto redraw = [&app, &forge] {
-        UI_Main* main = app.ui_main;
-        if (main && main->node().active_in_hierarchy()) main->dealMain();
+    // The forge's part of a change of language; the texts built in two forms have changed
+    // already, and the survival game's screens redraw themselves after it (LanguageRedraw).
+    auto redraw = [&forge] {
         // The forge's slot labels and name tables, then its open screens.
         if (Brandor::ResManager* res = Brandor::ResManager::Instance())
             fill_brandor_res_manager(*res, AppGame::language_english);

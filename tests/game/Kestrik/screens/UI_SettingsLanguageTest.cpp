@@ -299,7 +299,7 @@ std::string screen_name(const ::testing::TestParamInfo<Screen>& p) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SettingsLanguageCases,
-                         ::testing::Values(Screen::LevelUp, Screen::Weapons,
+                         ::testing::Values(Screen::LevelUp, Screen::ForgeHub, Screen::ForgeOffer, Screen::Weapons,
                                            Screen::Sign, Screen::Partner),
                          screen_name);
 
