@@ -12,6 +12,7 @@ packages=(
   fontconfig libfontconfig-dev fonts-wqy-microhei
   xvfb xauth
   clang libclang-rt-dev
+  python3-matplotlib
 )
 
 missing=()
