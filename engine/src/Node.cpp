@@ -16,6 +16,7 @@ Scene& Component::scene() const { return node_->scene(); }
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (on && parked_ && node_ && node_->active_in_hierarchy()) node_->scene().unpark(this);
     if (!node_ || !node_->active_in_hierarchy() || !awoken_) return;
     if (on && !enabled_called_) {
         enabled_called_ = true;

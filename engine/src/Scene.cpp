@@ -1,6 +1,7 @@
 #include "engine/Scene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "engine/Audio.h"
@@ -88,29 +89,71 @@ Node& Scene::instantiate(const Template& t, Node& parent, Vec3 local_position, f
 }
 
 void Scene::register_component(Component* c) {
-    c->scene_index_ = components_.size();
-    components_.push_back(c);
+    c->scene_index_ = static_cast<std::uint32_t>(components_.size());
+    components_.push_back({c, kNotStarted});
     ++components_attached_;
-    pending_awake_.push_back(c);
-    pending_start_.push_back(c);
+    queue_pending(pending_awake_, awake_sorted_, c);
 }
 
 void Scene::unregister_component(Component* c) {
-    if (c->scene_index_ < components_.size() && components_[c->scene_index_] == c) {
-        components_[c->scene_index_] = nullptr;
-        components_dirty_ = true;
+    if (c->scene_index_ < components_.size() && components_[c->scene_index_].c == c) {
+        components_[c->scene_index_] = {};
+        ++component_holes_;
     }
-    if (!c->awoken_) erase_ptr(pending_awake_, c);
-    if (!c->started_) erase_ptr(pending_start_, c);
+    if (c->parked_) {
+        parked_[c->park_index_] = nullptr;
+        c->parked_ = false;
+        ++parked_holes_;
+    } else if (!c->awoken_) {
+        erase_ptr(pending_awake_, c);
+    } else if (!c->started_) {
+        erase_ptr(pending_start_, c);
+    }
     if (c->in_routine_list_) erase_ptr(routine_owners_, c);
 }
 
+void Scene::queue_pending(std::vector<Component*>& list, bool& sorted, Component* c) {
+    // Creation order is the order of the calls; a component coming back from the parked list may
+    // be older than the last one queued.
+    if (!list.empty() && (!list.back() || list.back()->scene_index_ > c->scene_index_)) sorted = false;
+    list.push_back(c);
+}
+
+void Scene::park(Component* c) {
+    c->parked_ = true;
+    c->park_index_ = static_cast<std::uint32_t>(parked_.size());
+    parked_.push_back(c);
+}
+
+void Scene::unpark(Component* c) {
+    if (!c->parked_) return;
+    parked_[c->park_index_] = nullptr;
+    c->parked_ = false;
+    ++parked_holes_;
+    if (c->awoken_) queue_pending(pending_start_, start_sorted_, c);
+    else queue_pending(pending_awake_, awake_sorted_, c);
+}
+
+void Scene::sort_pending(std::vector<Component*>& list, bool& sorted) {
+    if (sorted) return;
+    compact(list);
+    std::sort(list.begin(), list.end(),
+              [](const Component* a, const Component* b) { return a->scene_index_ < b->scene_index_; });
+    sorted = true;
+}
+
 void Scene::flush_awakes() {
+    sort_pending(pending_awake_, awake_sorted_);
     for (std::size_t i = 0; i < pending_awake_.size(); ++i) {
         Component* c = pending_awake_[i];
-        if (!c || !c->node_->active_in_hierarchy()) continue;
+        if (!c) continue;
         pending_awake_[i] = nullptr;
+        if (!c->node_->active_in_hierarchy()) {
+            park(c);
+            continue;
+        }
         c->awoken_ = true;
+        queue_pending(pending_start_, start_sorted_, c);
         c->awake();
         if (c->enabled_ && !c->enabled_called_ && c->node_->active_in_hierarchy()) {
             c->enabled_called_ = true;
@@ -121,17 +164,32 @@ void Scene::flush_awakes() {
 }
 
 void Scene::flush_starts() {
+    sort_pending(pending_start_, start_sorted_);
     for (std::size_t i = 0; i < pending_start_.size(); ++i) {
         Component* c = pending_start_[i];
-        if (!c || !c->awoken_ || !c->is_active_and_enabled()) continue;
+        if (!c) continue;
         pending_start_[i] = nullptr;
+        if (!c->is_active_and_enabled()) {
+            park(c);
+            continue;
+        }
         c->started_ = true;
+        components_[c->scene_index_].skip &= static_cast<std::uint8_t>(~kNotStarted);
         c->start();
     }
     compact(pending_start_);
 }
 
 void Scene::node_activated(Node& n) {
+    // Parked components under the node come back first, so that they wake (and start) in creation
+    // order with everything else that is due.
+    auto unpark_shown = [&](auto& self, Node& node) -> void {
+        if (!node.active_in_hierarchy_) return;
+        for (auto& c : node.components_)
+            if (c->parked_) unpark(c.get());
+        for (auto& ch : node.children_) self(self, *ch);
+    };
+    unpark_shown(unpark_shown, n);
     flush_awakes();
     auto walk = [&](auto& self, Node& node) -> void {
         if (!node.active_in_hierarchy_) return;
@@ -186,11 +244,26 @@ void Scene::deliver_messages() {
 }
 
 void Scene::run_fixed_step() {
+    if (on_fixed_step_timed) {
+        const auto t0 = std::chrono::steady_clock::now();
+        run_fixed_step_untimed();
+        on_fixed_step_timed(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    } else {
+        run_fixed_step_untimed();
+    }
+}
+
+void Scene::run_fixed_step_untimed() {
     flush_starts();
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->is_active_and_enabled()) c->fixed_update();
+        ComponentSlot& slot = components_[i];
+        if (slot.skip & (Component::kDefaultFixedUpdate | kNotStarted)) continue;
+        Component* c = slot.c;
+        if (!c || !c->enabled_ || !c->node_->active_in_hierarchy_ || c->node_->destroyed_) continue;
+        c->fixed_update();
+        // Read the slot again: a spawn during the call may have moved the list.
+        if (components_[i].c == c) components_[i].skip |= c->hook_defaults_;
     }
     physics_->step(time_.fixed_delta);
     physics_->dispatch_contacts();
@@ -286,15 +359,27 @@ void Scene::remove_destroyed() {
 }
 
 void Scene::compact_components() {
-    if (!components_dirty_) return;
-    std::size_t w = 0;
+    if (parked_holes_ > 64 && parked_holes_ * 2 > parked_.size()) {
+        std::size_t w = 0;
+        for (Component* c : parked_) {
+            if (!c) continue;
+            c->park_index_ = static_cast<std::uint32_t>(w);
+            parked_[w++] = c;
+        }
+        parked_.resize(w);
+        parked_holes_ = 0;
+    }
+    // Holes cost the loops a skip each; closing them renumbers every component after the first,
+    // so it waits until they are a quarter of the list.
+    if (component_holes_ <= 256 || component_holes_ * 4 <= components_.size()) return;
+    std::uint32_t w = 0;
     for (std::size_t r = 0; r < components_.size(); ++r) {
-        if (!components_[r]) continue;
-        components_[r]->scene_index_ = w;
+        if (!components_[r].c) continue;
+        components_[r].c->scene_index_ = w;
         components_[w++] = components_[r];
     }
     components_.resize(w);
-    components_dirty_ = false;
+    component_holes_ = 0;
 }
 
 void Scene::frame(float real_dt) {
@@ -332,8 +417,12 @@ void Scene::frame(float real_dt) {
     flush_starts();
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->is_active_and_enabled()) c->update();
+        ComponentSlot& slot = components_[i];
+        if (slot.skip & (Component::kDefaultUpdate | kNotStarted)) continue;
+        Component* c = slot.c;
+        if (!c || !c->enabled_ || !c->node_->active_in_hierarchy_ || c->node_->destroyed_) continue;
+        c->update();
+        if (components_[i].c == c) components_[i].skip |= c->hook_defaults_;
     }
     resume_routines(false, time_.delta, real_dt);
     tweens_.advance(time_.delta, real_dt);

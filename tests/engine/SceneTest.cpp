@@ -350,6 +350,66 @@ TEST_F(SceneFixture, HiddenSubtreeGetsNoStepsAndReawakesOnShow) {
     EXPECT_EQ(log[2], "x.start");
 }
 
+// Components that wait while hidden or disabled must still wake and start in creation order with
+// those due at the same time, once, and never after their node is gone.
+TEST_F(SceneFixture, WaitingComponentsWakeAndStartInCreationOrderOnce) {
+    Node& hidden = scene.root().add_child("hidden");
+    hidden.set_active(false);
+    hidden.add_component<Recorder>("a");              // created first, hidden
+    auto& off = scene.root().add_child("off").add_component<Recorder>("b");
+    off.set_enabled(false);                           // wakes now, starts once enabled
+    Node& gone = scene.root().add_child("gone");
+    gone.set_active(false);
+    gone.add_component<Recorder>("x");                // hidden, then removed while waiting
+    scene.run_frames(2, 0.02f);
+    gone.destroy();
+    scene.frame(0.02f);
+
+    log.clear();
+    Node& later = scene.root().add_child("later");    // created last, due at once
+    later.add_component<Recorder>("c");
+    hidden.set_active(true);
+    off.set_enabled(true);
+    scene.frame(0.02f);
+    std::vector<std::string> starts, awakes;
+    for (const std::string& e : log) {
+        if (e.ends_with(".start")) starts.push_back(e);
+        if (e.ends_with(".awake")) awakes.push_back(e);
+    }
+    EXPECT_EQ(awakes, (std::vector<std::string>{"a.awake", "c.awake"}));
+    EXPECT_EQ(starts, (std::vector<std::string>{"a.start", "b.start", "c.start"}));
+    scene.run_frames(2, 0.02f);
+    hidden.set_active(false);
+    hidden.set_active(true);
+    off.set_enabled(false);
+    off.set_enabled(true);
+    log.clear();
+    scene.frame(0.02f);
+    for (const std::string& e : log) EXPECT_FALSE(e.ends_with(".start") || e.ends_with(".awake")) << e;
+    for (const std::string& e : log) EXPECT_NE(e.substr(0, 2), "x.") << "a removed component ran: " << e;
+}
+
+// A component whose per-step hooks are the empty defaults stops being visited; one that overrides
+// them keeps being called every step even after a hook of another kind was found empty.
+TEST_F(SceneFixture, ComponentsWithWorkKeepTheirStepsBesideEmptyOnes) {
+    struct FixedOnly : Component {
+        int fixed = 0;
+        void fixed_update() override { ++fixed; }
+    };
+    struct Plain : Component {};
+    auto& f = scene.root().add_child("f").add_component<FixedOnly>();
+    auto& p = scene.root().add_child("p").add_component<Plain>();
+    scene.run_frames(5, 0.02f);
+    EXPECT_EQ(f.fixed, 5);
+    EXPECT_EQ(f.hook_defaults(), Component::kDefaultUpdate);
+    EXPECT_EQ(p.hook_defaults(), Component::kDefaultUpdate | Component::kDefaultFixedUpdate);
+    f.set_enabled(false);
+    scene.run_frames(2, 0.02f);
+    f.set_enabled(true);
+    scene.run_frames(3, 0.02f);
+    EXPECT_EQ(f.fixed, 8);
+}
+
 TEST_F(SceneFixture, MessagesArriveBetweenFrames) {
     struct Listener : Component {
         std::vector<std::string> got;

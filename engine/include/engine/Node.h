@@ -35,8 +35,10 @@ public:
     // Lifecycle hooks.
     virtual void awake() {}
     virtual void start() {}
-    virtual void fixed_update() {}
-    virtual void update() {}
+    // The empty defaults of the two per-step hooks note that they ran, so the scene stops calling
+    // them (an override therefore does not call these either).
+    virtual void fixed_update() { hook_defaults_ |= kDefaultFixedUpdate; }
+    virtual void update() { hook_defaults_ |= kDefaultUpdate; }
     virtual void on_enable() {}
     virtual void on_disable() {}
     virtual void on_destroy() {}
@@ -49,6 +51,9 @@ public:
     static constexpr std::uint8_t kContactEnter = 1, kContactStay = 2, kContactCollision = 4;
     /// The contact callbacks seen to be the empty defaults on this component.
     std::uint8_t contact_defaults() const { return contact_defaults_; }
+    static constexpr std::uint8_t kDefaultFixedUpdate = 1, kDefaultUpdate = 2;
+    /// The per-step hooks seen to be the empty defaults on this component.
+    std::uint8_t hook_defaults() const { return hook_defaults_; }
     /// A host callback or message delivered by method name to this component's node.
     virtual void on_message(const std::string& /*method*/, const std::string& /*arg*/) {}
 
@@ -68,7 +73,10 @@ private:
     bool enabled_called_ = false;  // on_enable delivered and not yet matched by on_disable
     bool in_routine_list_ = false;
     std::uint8_t contact_defaults_ = 0;
-    std::size_t scene_index_ = 0;
+    bool parked_ = false;  // waiting in the scene's parked list for its node to show
+    std::uint8_t hook_defaults_ = 0;
+    std::uint32_t scene_index_ = 0;  // place in the scene's component list: creation order
+    std::uint32_t park_index_ = 0;   // place in the parked list while parked_
     RoutineList routines_;
 };
 

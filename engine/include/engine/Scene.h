@@ -80,6 +80,8 @@ public:
     /// Convenience for tests and tools: `n` frames of `dt` seconds each.
     void run_frames(int n, float dt);
     std::function<void()> on_render;
+    /// When set, receives the wall seconds of every fixed step (updates, physics and contacts).
+    std::function<void(double seconds)> on_fixed_step_timed;
 
     // Services.
     Input& input() { return input_; }
@@ -115,6 +117,9 @@ public:
     void node_activated(Node& n);    // run pending awake/on_enable for the subtree
     void node_deactivated(Node& n);  // on_disable, routines stop
     void add_routine_owner(Component* c);
+    /// Brings a parked component (hidden or disabled when its awake or start was due) back to the
+    /// pending awakes or starts; node_activated and Component::set_enabled call it.
+    void unpark(Component* c);
     std::uint64_t next_id() { return ++id_counter_; }
     void note_node_created() { ++nodes_alive_; }
     void note_node_removed() { --nodes_alive_; }
@@ -126,10 +131,14 @@ public:
 
 private:
     void run_fixed_step();
+    void run_fixed_step_untimed();
     void resume_routines(bool end_of_frame, float game_dt, float real_dt);
     void deliver_messages();
     void remove_destroyed();
     void compact_components();
+    void park(Component* c);
+    void queue_pending(std::vector<Component*>& list, bool& sorted, Component* c);
+    static void sort_pending(std::vector<Component*>& list, bool& sorted);
 
     std::unique_ptr<Node> root_;
     Time time_;
@@ -141,9 +150,25 @@ private:
     AudioBackend* audio_ = nullptr;
     HostBridge* host_ = nullptr;
     std::unordered_map<std::string, Template> templates_;
-    std::vector<Component*> components_;  // every live component, in creation order
-    std::vector<Component*> pending_awake_;
-    std::vector<Component*> pending_start_;
+    // Every live component in creation order (null once gone, compacted when holes pile up), with
+    // the hooks seen to be empty defaults and whether it started, so that the per-step loops read
+    // one array and touch a component only when it may have work.
+    static constexpr std::uint8_t kNotStarted = 0x80;  // beside Component::kDefault* bits
+    struct ComponentSlot {
+        Component* c = nullptr;
+        std::uint8_t skip = 0;  // Component::kDefault* bits seen, kNotStarted
+    };
+    std::vector<ComponentSlot> components_;
+    std::size_t component_holes_ = 0;
+    // Awakes and starts that may be due, in creation order unless a flag says to sort them first;
+    // a component is in at most one of these and the parked list. Parked ones wait for their node
+    // to show or for their enabling, so the scans at every spawn and step skip hidden children.
+    std::vector<Component*> pending_awake_;  // not woken
+    std::vector<Component*> pending_start_;  // woken, not started
+    std::vector<Component*> parked_;         // holes are null, counted in parked_holes_
+    std::size_t parked_holes_ = 0;
+    bool awake_sorted_ = true;
+    bool start_sorted_ = true;
     std::vector<Component*> routine_owners_;
     std::vector<Node*> destroy_queue_;
     struct Message {
@@ -151,7 +176,6 @@ private:
     };
     std::deque<Message> messages_;
     float accumulator_ = 0;
-    bool components_dirty_ = false;
     bool quit_requested_ = false;
     bool keep_screen_on_ = false;
     int target_fps_ = 60;
