@@ -95,6 +95,40 @@ TEST_F(CsvManagerTest, AValueThatDoesNotParseIsCaughtAtLoad) {
     }
 }
 
+// A change of language while the game runs reads the other skill tables and nothing else; when
+// they do not pass the check (here the English attack table loses a field), the ones in use stay.
+TEST_F(CsvManagerTest, ReadSkillsTakesTheSkillTablesOfTheLanguageNowOrKeepsTheOldOnes) {
+    struct Case {
+        bool break_english;
+        const char* atk_file;  // the attack table in use after the switch to English
+    };
+    for (const Case c : {Case{false, "skill_atk_en.csv"}, Case{true, "skill_atk.csv"}}) {
+        SCOPED_TRACE(c.atk_file);
+        fs::path dir = copy_tables();
+        if (c.break_english) {
+            std::string text = read_file(dir / "skill_atk_en.csv");
+            const std::size_t last_comma = text.rfind(',');
+            text.erase(last_comma, text.size() - last_comma);
+            std::ofstream(dir / "skill_atk_en.csv", std::ios::binary) << text;
+        }
+        build(dir);
+        scene_->frame(dt);  // started in Chinese
+        ASSERT_EQ(csv->skill_atk_data.file_name(), "skill_atk.csv");
+        const CsvTable waves = csv->battle_data[0];
+        const std::size_t cover_plays = audio_.play_count("bgm");
+
+        AppGame::language_english = true;
+        csv->ReadSkills();
+        EXPECT_EQ(csv->skill_atk_data.file_name(), c.atk_file);
+        EXPECT_EQ(csv->skill_base_data.file_name(), c.break_english ? "skill_base.csv" : "skill_base_en.csv")
+            << "the two skill tables change together or not at all";
+        EXPECT_EQ(csv->battle_data[0].column(1), waves.column(1)) << "the other tables stay";
+        EXPECT_EQ(audio_.play_count("bgm"), cover_plays) << "the game is not started again";
+        AppGame::language_english = false;
+        fs::remove_all(dir);
+    }
+}
+
 TEST_F(CsvManagerTest, AMissingTableIsNamed) {
     fs::path dir = copy_tables();
     fs::remove(dir / "sign.csv");
