@@ -5,15 +5,26 @@
 // the field around the hero, and projectiles and pick-ups are topped up every step so the load
 // stays level while it is measured.
 //
-//   battle [--steps N] [--enemies A,B,...]   (default 500 measured steps for each of 250, 1000, 2000)
+// Each crowd runs twice: at the game's crowding (everything inside the map's edges, so a bigger
+// crowd is also a denser one) and at constant density (the field and its edges grown with the
+// crowd, as dense as 1000 enemies on the map), where the work per enemy should not grow.
+//
+//   battle [--steps N] [--enemies A,B,...] [--density game|constant|both]
+//          (default 500 measured steps for each of 500, 1000, 2000, 4000, both densities)
+// The last line gives the process's peak resident memory: run one crowd alone to read its own.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "Kestrik/core/AppGame.h"
 #include "Kestrik/data/CsvManager.h"
@@ -36,13 +47,36 @@ int tagged(const engine::Node* layer, const char* tag) {
     return n;
 }
 
+// The thread's own processor time: on a shared machine wall time also counts the steps during
+// which another process had the core.
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 struct Figures {
     int enemies = 0, bullets = 0, items = 0;
-    double mean_ms = 0, p50_ms = 0, p95_ms = 0, max_ms = 0;
+    double mean_ms = 0, p50_ms = 0, p95_ms = 0, max_ms = 0, cpu_mean_ms = 0;
     std::size_t colliders = 0, pairs = 0;
 };
 
-Figures run(int crowd, int steps) {
+// The crowd whose field is the map itself: the reference of constant density.
+constexpr int kReferenceCrowd = 1000;
+
+// Scales the map's four edges about its centre by `grow` (their lengths too), so that a grown or
+// shrunk field holds its crowd as the map does.
+void grow_edges(engine::Node& battle, float grow) {
+    for (const char* name : {"side_left", "side_right", "side_top", "side_bottom"}) {
+        engine::Node* edge = battle.find(std::string("game_bg/") + name);
+        if (!edge) continue;
+        engine::Vec3 p = edge->local_position();
+        edge->set_local_position({p.x * grow, p.y * grow, p.z});
+        if (auto* c = edge->get_component<engine::Collider>()) c->size = {c->size.x * grow, c->size.y * grow};
+    }
+}
+
+Figures run(int crowd, int steps, bool constant_density) {
     engine::shared_random().seed(99);
     engine::Scene scene;
     engine::NullAudio audio;
@@ -64,7 +98,11 @@ Figures run(int crowd, int steps) {
     // The crowd: regular kinds of map 0 spread over the arena (chasers, runners, chargers and
     // shooters), so that all of their per-step work is in the figure.
     static const int kinds[] = {0, 0, 0, 1, 1, 1, 2, 3};
-    const float span = content::kArenaHalf - 2;
+    // At constant density the field's side grows with the square root of the crowd.
+    const float grow =
+        constant_density ? std::sqrt(static_cast<float>(crowd) / static_cast<float>(kReferenceCrowd)) : 1.0f;
+    if (grow != 1.0f) grow_edges(game.node(), grow);
+    const float span = (content::kArenaHalf - 2) * grow;
     for (int i = 0; i < crowd; ++i) {
         engine::Random& rng = engine::shared_random();
         engine::Vec3 p{rng.range(-span, span), rng.range(-span, span), 0};
@@ -93,6 +131,7 @@ Figures run(int crowd, int steps) {
 
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(steps));
+    const double cpu0 = cpu_ms();
     for (int i = 0; i < steps; ++i) {
         auto t0 = std::chrono::steady_clock::now();
         top_up();
@@ -101,6 +140,7 @@ Figures run(int crowd, int steps) {
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
     Figures f;
+    f.cpu_mean_ms = (cpu_ms() - cpu0) / steps;
     f.enemies = tagged(game.sp_layer, "game_enemy");
     f.bullets = tagged(game.bullet_layer, "bullet");
     f.items = tagged(game.hun_layer, "item");
@@ -120,12 +160,15 @@ Figures run(int crowd, int steps) {
 
 int main(int argc, char** argv) {
     int steps = 500;
-    std::vector<int> crowds = {250, 1000, 2000};
+    std::vector<int> crowds = {500, 1000, 2000, 4000};
+    std::string density = "both";
     CLI::App cli{"The whole fixed step of a running battle on map 0"};
     cli.add_option("--steps", steps, "measured steps for each crowd")->check(CLI::Range(10, 1000000));
     cli.add_option("--enemies", crowds, "live enemies to keep on the field, one run each")
         ->check(CLI::PositiveNumber)
         ->delimiter(',');
+    cli.add_option("--density", density, "game: the map's own field; constant: the field grown with the crowd")
+        ->check(CLI::IsMember({"game", "constant", "both"}));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -133,14 +176,30 @@ int main(int argc, char** argv) {
     }
     engine::set_log_to_stderr(false);
     std::printf("battle: whole fixed step of a running battle on map 0, %d measured steps each\n", steps);
-    std::printf("%8s %8s %8s %9s %8s | %9s %9s %9s %9s | %12s\n", "enemies", "shots", "pickups", "colliders",
-                "touching", "mean ms", "p50 ms", "p95 ms", "max ms", "us/enemy");
-    for (int crowd : crowds) {
-        Figures f = run(crowd, steps);
-        std::printf("%8d %8d %8d %9zu %8zu | %9.3f %9.3f %9.3f %9.3f | %12.3f\n", f.enemies, f.bullets, f.items,
-                    f.colliders, f.pairs, f.mean_ms, f.p50_ms, f.p95_ms, f.max_ms,
-                    1000.0 * f.mean_ms / std::max(1, f.enemies));
+    std::printf("wall ms: per step; cpu ms: the thread's processor time per step, and us/enemy from it\n");
+    std::printf("%-9s %8s %8s %8s %9s %8s | %9s %9s %9s %9s | %9s %9s\n", "density", "enemies", "shots", "pickups",
+                "colliders", "touching", "mean ms", "p50 ms", "p95 ms", "max ms", "cpu ms", "us/enemy");
+    for (const bool constant : {false, true}) {
+        if (density != "both" && (density == "constant") != constant) continue;
+        double at_reference = 0, at_largest = 0;
+        int largest = 0;
+        for (int crowd : crowds) {
+            Figures f = run(crowd, steps, constant);
+            const double per_enemy = 1000.0 * f.cpu_mean_ms / std::max(1, f.enemies);
+            std::printf("%-9s %8d %8d %8d %9zu %8zu | %9.3f %9.3f %9.3f %9.3f | %9.3f %9.3f\n",
+                        constant ? "constant" : "game", f.enemies, f.bullets, f.items, f.colliders, f.pairs, f.mean_ms,
+                        f.p50_ms, f.p95_ms, f.max_ms, f.cpu_mean_ms, per_enemy);
+            if (crowd == kReferenceCrowd) at_reference = per_enemy;
+            if (crowd >= largest) largest = crowd, at_largest = per_enemy;
+        }
+        if (at_reference > 0 && largest > kReferenceCrowd)
+            std::printf("%-9s us/enemy at %d over %d: %.2fx\n", constant ? "constant" : "game", largest,
+                        kReferenceCrowd, at_largest / at_reference);
     }
-    std::printf("target: 1000 enemies in at most 2 ms per fixed step\n");
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory of this process: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("targets: 4000 enemies in at most 4 ms per fixed step; at constant density us/enemy at 4000 "
+                "within 1.3x of 1000\n");
     return 0;
 }
