@@ -1,6 +1,8 @@
 // kestrik: command line, backend choice, scene building and the main loop.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ContentPaths.h"
 #include "Kestrik/core/LocalClock.h"
@@ -56,6 +59,7 @@ struct Options {
     int weapon = -1;
     bool verbose = false;
     std::string date;  // empty: the device's date
+    bool stats = false;
 };
 
 // "WxH" and nothing else: two plain decimal numbers from 100 to 8192 joined by one 'x'.
@@ -102,9 +106,20 @@ CLI::Validator whole_number(unsigned long long max) {
         "");
 }
 
+// "median 4.20 ms, p95 6.10 ms, max 9.00 ms" of a list of seconds (sorted in place).
+std::string median_p95(std::vector<double>& v) {
+    if (v.empty()) return "none";
+    std::sort(v.begin(), v.end());
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "median %.2f ms, p95 %.2f ms, max %.2f ms", 1e3 * v[v.size() / 2],
+                  1e3 * v[std::min(v.size() - 1, v.size() * 95 / 100)], 1e3 * v.back());
+    return buf;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     CLI::App cli{"Kestrik: a survival shooter and a forge, one coin purse."};
     Options o;
     cli.add_option("--data-dir", o.data_dir, "Where saves live (default $XDG_DATA_HOME/kestrik or ~/.local/share/kestrik)")
@@ -134,6 +149,9 @@ int main(int argc, char** argv) {
                    "Today's date for the daily sign-in, YYYY-MM-DD (default: the device's); a script's next-day "
                    "moves it a day on")
         ->check(calendar_date);
+    cli.add_flag("--stats", o.stats,
+                 "On exit, print the time from start to the first frame, and the median and 95th percentile "
+                 "of the frame's work (input to render, without the wait for the next frame) and of the fixed step");
     cli.add_flag("--verbose", o.verbose,
                  "Every log line on the console, not only warnings and errors (or KESTRIK_LOG=debug|info|warn|error)");
     try {
@@ -251,11 +269,15 @@ int main(int argc, char** argv) {
     scene.on_render = [&] {
         if (!backend->headless()) backend->render(scene);
     };
+    std::vector<double> frame_seconds, step_seconds;
+    double first_frame_ms = 0;
+    if (o.stats) scene.on_fixed_step_timed = [&](double s) { step_seconds.push_back(s); };
     double last = backend->now();
     int frame_no = 0;
     int exit_code = 0;
     // One pass of the main loop: false once the app stops.
     const auto step = [&]() -> bool {
+        const auto frame_begin = std::chrono::steady_clock::now();
         if (!backend->poll(scene)) return false;
         double now = backend->now();
         float dt = backend->headless() ? 1.0f / 60.0f : static_cast<float>(std::min(now - last, 0.1));
@@ -279,6 +301,11 @@ int main(int argc, char** argv) {
             return false;
         }
         ++frame_no;
+        if (o.stats) {
+            const auto frame_end = std::chrono::steady_clock::now();
+            frame_seconds.push_back(std::chrono::duration<double>(frame_end - frame_begin).count());
+            if (frame_no == 1) first_frame_ms = std::chrono::duration<double, std::milli>(frame_end - started).count();
+        }
         if (scene.quit_requested()) return false;
         if (o.frames >= 0 && frame_no >= o.frames) return false;
         if (script && script->finished() && backend->headless()) return false;
@@ -291,6 +318,11 @@ int main(int argc, char** argv) {
     while (step()) {
     }
 #endif
+    if (o.stats) {
+        std::fprintf(stderr, "stats: first frame %.1f ms after start\n", first_frame_ms);
+        std::fprintf(stderr, "stats: %zu frames: %s\n", frame_seconds.size(), median_p95(frame_seconds).c_str());
+        std::fprintf(stderr, "stats: %zu fixed steps: %s\n", step_seconds.size(), median_p95(step_seconds).c_str());
+    }
     if (exit_code == 0 && !o.screenshot.empty() && !backend->screenshot(scene, o.screenshot)) {
         std::fprintf(stderr, "kestrik: could not save the screenshot %s\n", o.screenshot.c_str());
         exit_code = 1;
