@@ -10,6 +10,7 @@
 #include "Kestrik/screens/UI_TS.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
+#include "scene/HouseLook.h"
 #include "scene/UiBuild.h"
 
 namespace content {
@@ -17,24 +18,6 @@ namespace content {
 using namespace engine;
 
 namespace {
-
-constexpr Color kInk = Color::hex(0x1d1a2b);
-constexpr Color kGold = Color::hex(0xffd45a);
-constexpr Color kCream = Color::hex(0xfff4d6);
-constexpr Color kBrown = Color::hex(0x4a3324);
-constexpr Color kMuted = Color::hex(0x7a5a3a);
-
-Text& outlined(Text& t) {
-    t.outline = kInk;
-    return t;
-}
-
-
-void dim(Node& screen, float alpha) {
-    auto& d = ui_image(screen, "dim", "", {0, 0}, {kCanvasWidth, kCanvasHeight}, Color{0.03f, 0.02f, 0.08f, alpha});
-    d.stretch = true;
-    d.raycast_target = true;
-}
 
 /// One statistic: an icon, a small caption and the value under it.
 Text& stat_cell(Node& parent, const std::string& name, const char* icon, const char* zh, const char* en, Vec2 pos) {
@@ -104,8 +87,7 @@ void build_end(Node& canvas, AppGame& app) {
     video.bind([&ui](int) { ui.btnVideo(); });
     ui.btn_video = &video.node();
 
-    auto& ok = ui_button(screen, "btn_ok", "ui/button_secondary", "", {0, -760}, {460, 150});
-    outlined(ui_local_text(ok.node(), "label", "确定", "OK", {0, 6}, {440, 130}, 64));
+    auto& ok = labelled(screen, "btn_ok", "ui/button_secondary", "确定", "OK", {0, -760}, {460, 150}, 64);
     ok.bind([&ui](int) { ui.btnOK(); });
     app.ui_end = &ui;
 }
@@ -139,8 +121,7 @@ void build_pause(Node& canvas, AppGame& app, UI_Map* map) {
     ui_image(screen, "panel", "ui/panel", {0, 60}, {860, 860});
     ui_image(screen, "icon", "ui/icon_pause", {0, 400}, {120, 120}, Color::hex(0x4aa8f0));
     outlined(ui_local_text(screen, "title", "暂停", "Paused", {0, 290}, {700, 110}, 88, kGold));
-    auto& cont = ui_button(screen, "btn_continue", "ui/button_primary", "", {0, 120}, {560, 170});
-    outlined(ui_local_text(cont.node(), "label", "继续战斗", "Continue", {0, 6}, {540, 150}, 68));
+    auto& cont = labelled(screen, "btn_continue", "ui/button_primary", "继续战斗", "Continue", {0, 120}, {560, 170}, 68);
     cont.bind([&ui](int) { ui.btnContinue(); });
     auto& exit = ui_button(screen, "btn_exit", "ui/button_secondary", "", {0, -90}, {560, 160});
     outlined(ui_local_text(exit.node(), "label", "离开战斗", "Leave battle", {0, 4}, {540, 140}, 60));
@@ -157,8 +138,7 @@ void build_toast(Node& canvas, AppGame& app) {
     ui_image(screen, "panel", "ui/panel", {0, 0}, {860, 440});
     outlined(ui_local_text(screen, "title", "提示", "Notice", {0, 140}, {700, 80}, 60, kGold));
     ui.txt_ts = &ui_text(screen, "txt_ts", "", {0, 20}, {780, 130}, 52, kBrown);
-    auto& close = ui_button(screen, "btn_close", "ui/button_primary", "", {0, -130}, {360, 130});
-    outlined(ui_local_text(close.node(), "label", "好的", "OK", {0, 6}, {340, 110}, 56));
+    auto& close = labelled(screen, "btn_close", "ui/button_primary", "好的", "OK", {0, -130}, {360, 130});
     close.bind([&ui](int) { ui.btnClose(); });
     app.ui_ts = &ui;
 }

@@ -15,6 +15,7 @@
 #include "engine/Sprite.h"
 #include "engine/Ui.h"
 #include "scene/BrandorTemplates.h"
+#include "scene/HouseLook.h"
 #include "scene/UiBuild.h"
 
 namespace content {
@@ -22,30 +23,6 @@ namespace content {
 using namespace engine;
 
 namespace {
-
-constexpr Color kInk = Color::hex(0x1d1a2b);
-constexpr Color kGold = Color::hex(0xffd45a);
-constexpr Color kCream = Color::hex(0xfff4d6);
-constexpr Color kBrown = Color::hex(0x4a3324);
-
-Text& outlined(Text& t) {
-    t.outline = kInk;
-    return t;
-}
-
-/// A full-screen backdrop that dims what lies under it and takes every touch that misses the box.
-void dim(Node& screen, float alpha) {
-    auto& d = ui_image(screen, "dim", "", {0, 0}, {kCanvasWidth, kCanvasHeight}, Color{0.03f, 0.02f, 0.08f, alpha});
-    d.stretch = true;
-    d.raycast_target = true;
-}
-
-Button& labelled(Node& parent, const std::string& name, const std::string& face, const char* zh, const char* en,
-                 Vec2 pos, Vec2 size) {
-    Button& b = ui_button(parent, name, face, "", pos, size);
-    outlined(ui_local_text(b.node(), "label", zh, en, {0, 6}, {size.x - 20, size.y - 20}, 56));
-    return b;
-}
 
 Brandor::UI_Video& build_video(Node& canvas) {
     Node& screen = ui_screen(canvas, "ui_forge_video");

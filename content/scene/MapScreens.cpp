@@ -17,6 +17,7 @@
 #include "Kestrik/screens/UI_Video.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
+#include "scene/HouseLook.h"
 #include "scene/UiBuild.h"
 
 namespace content {
@@ -24,23 +25,6 @@ namespace content {
 using namespace engine;
 
 namespace {
-
-constexpr Color kInk = Color::hex(0x1d1a2b);
-constexpr Color kGold = Color::hex(0xffd45a);
-constexpr Color kCream = Color::hex(0xfff4d6);
-
-Text& outlined(Text& t) {
-    t.outline = kInk;
-    return t;
-}
-
-
-/// A dimmed full-screen layer that keeps touches off what lies under it.
-void dim(Node& screen, float alpha) {
-    auto& d = ui_image(screen, "dim", "", {0, 0}, {kCanvasWidth, kCanvasHeight}, Color{0.03f, 0.02f, 0.08f, alpha});
-    d.stretch = true;
-    d.raycast_target = true;
-}
 
 struct MapInfo {
     const char* zh;
@@ -101,7 +85,7 @@ UI_Map& build_map(Node& canvas) {
     close.bind([&ui](int) { ui.btnClose(); });
     for (int i = 0; i < UI_Map::MAP_COUNT; ++i) ui.btn_map.push_back(&map_card(screen, ui, i));
     ui_local_text(screen, "hint", "赢下一张地图，即可解锁下一张", "Win a map to unlock the next one", {0, -770},
-            {900, 60}, 40, Color::hex(0x7a5a3a));
+            {900, 60}, 40, kMuted);
     return ui;
 }
 
@@ -111,18 +95,16 @@ void build_warn(Node& canvas, UI_Map& map) {
     ui_image(screen, "panel", "ui/panel", {0, 40}, {900, 860});
     ui_image(screen, "icon", "ui/icon_warn", {0, 330}, {190, 190});
     outlined(ui_local_text(screen, "title", "还不能出战", "Not ready to fight", {0, 180}, {820, 100}, 72, kGold));
-    const Color body = Color::hex(0x4a3324);
     map.warn_weapon = &ui_local_text(screen, "txt_no_weapon", "还没有装备武器！\n先在主页抽一把武器，\n再到武器界面装备它。",
                                      "No weapon equipped!\nDraw a weapon on the home screen, then equip it in "
                                      "the weapon screen.",
-                                     {0, 10}, {780, 220}, 48, body)
+                                     {0, 10}, {780, 220}, 48, kBrown)
                           .node();
     map.warn_hp = &ui_local_text(screen, "txt_no_hp", "英雄的生命值为0！\n先去铁匠铺锻造装备，\n再把它穿戴上。",
                                  "Your hero has 0 health!\nForge gear at the smithy and equip it first.", {0, 10},
-                                 {780, 220}, 48, body)
+                                 {780, 220}, 48, kBrown)
                       .node();
-    auto& ok = ui_button(screen, "btn_ok", "ui/button_primary", "", {0, -250}, {460, 160});
-    outlined(ui_local_text(ok.node(), "label", "知道了", "Got it", {0, 6}, {440, 140}, 64));
+    auto& ok = labelled(screen, "btn_ok", "ui/button_primary", "知道了", "Got it", {0, -250}, {460, 160}, 64);
     ok.bind([&map](int) { map.btnWarn(); });
     map.ui_warn = &screen;
 }
@@ -133,9 +115,8 @@ UI_Video& build_video(Node& canvas, UI_Map& map) {
     dim(screen, 0.6f);
     ui_image(screen, "panel", "ui/panel", {0, 40}, {900, 720});
     ui_image(screen, "icon", "forge/icon_video", {0, 270}, {170, 170});
-    ui.txt_video = &ui_text(screen, "txt_video", "", {0, 80}, {780, 200}, 52, Color::hex(0x4a3324));
-    auto& no = ui_button(screen, "btn_no", "ui/button_secondary", "", {-190, -160}, {340, 150});
-    outlined(ui_local_text(no.node(), "label", "算了", "No thanks", {0, 6}, {320, 130}, 52));
+    ui.txt_video = &ui_text(screen, "txt_video", "", {0, 80}, {780, 200}, 52, kBrown);
+    auto& no = labelled(screen, "btn_no", "ui/button_secondary", "算了", "No thanks", {-190, -160}, {340, 150}, 52);
     no.bind([&ui](int i) { ui.btnVideo(i); }, 0);
     auto& yes = ui_button(screen, "btn_yes", "ui/button_primary", "", {190, -160}, {340, 150});
     ui_image(yes.node(), "icon", "forge/icon_video", {-100, 6}, {84, 84});
