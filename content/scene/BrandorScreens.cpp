@@ -25,6 +25,7 @@
 #include "scene/BrandorPanels.h"
 #include "scene/BrandorTemplates.h"
 #include "scene/BrandorUpgrades.h"
+#include "scene/HouseLook.h"
 #include "scene/UiBuild.h"
 
 namespace content {
@@ -32,11 +33,6 @@ namespace content {
 using namespace engine;
 
 namespace {
-
-constexpr Color kInk = Color::hex(0x1d1a2b);
-constexpr Color kCream = Color::hex(0xfff4d6);
-constexpr Color kGold = Color::hex(0xffd45a);
-constexpr Color kDim{0.03f, 0.02f, 0.08f, 0.74f};
 
 constexpr int kTypes = 6;         // weapon, helmet, armour, gloves, boots, ring
 constexpr int kQualities = 9;
@@ -48,11 +44,6 @@ struct Lang {
     const char* operator()(const char* zh, const char* en) const { return english ? en : zh; }
 };
 
-Text& outlined(Text& t) {
-    t.outline = kInk;
-    return t;
-}
-
 /// A button whose face is `sprite` with an icon above a label.
 Button& icon_button(Node& parent, const std::string& name, const std::string& sprite, const std::string& icon,
                     const std::string& label, Vec2 pos, Vec2 size, Vec2 icon_size) {
@@ -61,13 +52,6 @@ Button& icon_button(Node& parent, const std::string& name, const std::string& sp
     ui_image(b.node(), "icon", icon, {0, icon_y}, icon_size);
     if (!label.empty()) outlined(ui_text(b.node(), "label", label, {0, -size.y * 0.3f}, {size.x, 56}, 44));
     return b;
-}
-
-/// A full-screen backdrop that dims what lies under it and takes every touch that misses the box.
-void dim(Node& screen) {
-    auto& d = ui_image(screen, "dim", "", {0, 0}, {kCanvasWidth, kCanvasHeight}, kDim);
-    d.stretch = true;
-    d.raycast_target = true;
 }
 
 // ---- Hub --------------------------------------------------------------------------------------
@@ -248,7 +232,7 @@ Brandor::ImgEquipKuang& build_card(Node& parent, const std::string& name, Vec2 p
 
 Brandor::UI_Get& build_offer(Node& canvas) {
     Node& screen = ui_screen(canvas, "ui_forge_get");
-    dim(screen);
+    dim(screen, 0.74f);
     auto& get = screen.add_component<Brandor::UI_Get>();
     outlined(ui_local_text(screen, "title", "锻造出新装备！", "Freshly forged!", {0, 770}, {1000, 110}, 80, kGold));
     outlined(ui_local_text(screen, "head_new", "新装备", "New", {-255, 662}, {480, 64}, 52, kCream));
@@ -279,7 +263,7 @@ Brandor::UI_Get& build_offer(Node& canvas) {
 
 Brandor::UI_Info& build_info(Node& canvas) {
     Node& screen = ui_screen(canvas, "ui_forge_info");
-    dim(screen);
+    dim(screen, 0.74f);
     auto& info = screen.add_component<Brandor::UI_Info>();
     // A glow behind the card for items just forged; the panel always opens without it.
     info.img_hun_kuang = &ui_image(screen, "img_hun_kuang", "forge/anvil_glow", {0, 140}, {900, 900}).node();

@@ -5,6 +5,7 @@
 #include "Brandor/UI/UI_Break.h"
 #include "Brandor/UI/UI_Luzi.h"
 #include "engine/Ui.h"
+#include "scene/HouseLook.h"
 #include "scene/UiBuild.h"
 
 namespace content {
@@ -13,26 +14,11 @@ using namespace engine;
 
 namespace {
 
-constexpr Color kInk = Color::hex(0x1d1a2b);
-constexpr Color kCream = Color::hex(0xfff4d6);
-constexpr Color kGold = Color::hex(0xffd45a);
 constexpr Color kGreen = Color::hex(0x7cf07c);
-constexpr Color kDim{0.03f, 0.02f, 0.08f, 0.74f};
 constexpr Color kPlate{0.11f, 0.09f, 0.17f, 0.9f};
 constexpr Color kPlateAlt{0.17f, 0.14f, 0.25f, 0.9f};
 
 constexpr int kQualities = 9;
-
-Text& outlined(Text& t) {
-    t.outline = kInk;
-    return t;
-}
-
-void dim(Node& screen) {
-    auto& d = ui_image(screen, "dim", "", {0, 0}, {kCanvasWidth, kCanvasHeight}, kDim);
-    d.stretch = true;
-    d.raycast_target = true;
-}
 
 /// A wide button with a label, and an icon left of it when `icon` is given.
 Button& labelled_button(Node& parent, const std::string& name, const std::string& face, const std::string& icon,
@@ -99,7 +85,7 @@ Node& chance_row(Node& rows, int q) {
 
 Brandor::UI_Luzi& build_brandor_luzi(Node& canvas) {
     Node& screen = ui_screen(canvas, "ui_forge_luzi");
-    dim(screen);
+    dim(screen, 0.74f);
     ui_image(screen, "panel", "ui/panel", {0, -10}, {1000, 1700});
     auto& luzi = screen.add_component<Brandor::UI_Luzi>();
 
@@ -157,7 +143,7 @@ Node& rank_card(Node& parent, const std::string& name, const char* zh, const cha
 
 Brandor::UI_Break& build_brandor_break(Node& canvas) {
     Node& screen = ui_screen(canvas, "ui_forge_break");
-    dim(screen);
+    dim(screen, 0.74f);
     ui_image(screen, "panel", "ui/panel", {0, 40}, {1000, 1320});
     auto& brk = screen.add_component<Brandor::UI_Break>();
 

@@ -18,6 +18,7 @@
 #include "engine/Ui.h"
 #include "scene/SignScreens.h"
 #include "scene/PartnerScreen.h"
+#include "scene/HouseLook.h"
 #include "scene/UiBuild.h"
 
 namespace content {
@@ -25,58 +26,6 @@ namespace content {
 using namespace engine;
 
 namespace {
-
-constexpr Color kInk = Color::hex(0x1d1a2b);
-constexpr Color kGold = Color::hex(0xffd45a);
-constexpr Color kCream = Color::hex(0xfff4d6);
-constexpr Color kDim{0.04f, 0.03f, 0.09f, 0.78f};
-
-Text& outlined(Text& t) {
-    t.outline = kInk;
-    return t;
-}
-
-/// A text that shows its Chinese or English form by the language switch, outlined.
-Text& local_text(Node& parent, const std::string& name, const std::string& zh, const std::string& en,
-                 Vec2 pos, Vec2 size, int font_size, Color color = Color::white()) {
-    Text& t = ui_text(parent, name, AppGame::language_english ? en : zh, pos, size, font_size, color);
-    t.outline = kInk;
-    auto& local = t.node().add_component<TxtLocal>();
-    local.txt_local = &t;
-    local.str_ch = zh;
-    local.str_en = en;
-    return t;
-}
-
-/// A row of four stars: empty frames with the filled star on top of each.
-void star_row(Node& parent, Vec2 pos, float star_size, std::vector<Node*>& filled) {
-    const float step = star_size + 6;
-    Node& row = ui_node(parent, "stars", pos, {step * 4, star_size});
-    for (int k = 0; k < 4; ++k) {
-        const Vec2 at{(static_cast<float>(k) - 1.5f) * step, 0};
-        ui_image(row, "frame_" + std::to_string(k), "ui/star_empty", at, {star_size, star_size});
-        filled.push_back(
-            &ui_image(row, "star_" + std::to_string(k), "ui/star", at, {star_size, star_size}).node());
-    }
-}
-
-/// A full-screen layer that dims what lies under it and takes every touch that misses its
-/// buttons.
-Node& dimmed(Node& parent, const std::string& name, float alpha = kDim.a) {
-    Node& screen = ui_screen(parent, name);
-    Image& dim =
-        ui_image(screen, "dim", "", {0, 0}, {kCanvasWidth, kCanvasHeight}, {kDim.r, kDim.g, kDim.b, alpha});
-    dim.stretch = true;
-    dim.raycast_target = true;
-    return screen;
-}
-
-std::vector<std::string> card_sprites() {
-    std::vector<std::string> out;
-    for (int level = 0; level < WeaponData::LEVEL_COUNT; ++level)
-        out.push_back("home/card_" + std::to_string(level));
-    return out;
-}
 
 // ---- Home screen geometry (canvas pixels, y up) -------------------------------------------------
 constexpr float kTopY = 852;
@@ -91,7 +40,7 @@ Button& side_button(Node& home, int index, const char* icon, const char* zh, con
                           {kSideSize, kSideSize});
     ui_image(b.node(), "icon", icon, {0, 4}, {92, 92});
     if (video) ui_image(b.node(), "video", "forge/icon_video", {50, -48}, {70, 70});
-    local_text(b.node(), "caption", zh, en, {0, -kSideCaption}, {230, 52}, 40).wrap = false;
+    outlined_local(b.node(), "caption", zh, en, {0, -kSideCaption}, {230, 52}, 40).wrap = false;
     return b;
 }
 
@@ -125,7 +74,7 @@ void build_top(Node& home, UI_Main& ui) {
 
 void build_hero(Node& home, UI_Main& ui) {
     ui_image(home, "title_plate", "cover/title_plate", {0, 690}, {600, 206});
-    local_text(home, "title", "幸存者营地", "Survivor Camp", {0, 704}, {520, 90}, 64, kGold);
+    outlined_local(home, "title", "幸存者营地", "Survivor Camp", {0, 704}, {520, 90}, 64, kGold);
 
     Node& hero = ui_node(home, "hero", {0, 0}, {kCanvasWidth, kCanvasHeight});
     hero.get_component<Widget>()->stretch = true;
@@ -158,7 +107,7 @@ void build_stats(Node& home, UI_Main& ui) {
         Node& plate = ui_node(stats, "stat" + std::to_string(s), {x, 0}, {320, 130});
         ui_image(plate, "plate", "home/plate", {0, 0}, {320, 130});
         ui_image(plate, "icon", icons[s], {-98, 0}, {92, 92});
-        local_text(plate, "label", zh[s], en[s], {44, 28}, {200, 48}, 40, kCream);
+        outlined_local(plate, "label", zh[s], en[s], {44, 28}, {200, 48}, 40, kCream);
         ui.txt_main_value[static_cast<std::size_t>(s)] =
             &outlined(ui_text(plate, "value" + std::to_string(s), "0", {44, -24}, {200, 60}, 52));
     }
@@ -169,18 +118,18 @@ void build_main_buttons(Node& home, UI_Main& ui) {
 
     Button& draw = ui_button(home, "btn_main0", "ui/button_primary", "", {-250, -432}, {480, 200});
     ui_image(draw.node(), "icon", "home/icon_draw", {-150, 10}, {112, 112});
-    local_text(draw.node(), "label", "抽取武器", "Draw weapon", {56, 30}, {340, 66}, 48).wrap = false;
+    outlined_local(draw.node(), "label", "抽取武器", "Draw weapon", {56, 30}, {340, 66}, 48).wrap = false;
     ui_image(draw.node(), "coin", "ui/icon_coin", {14, -38}, {54, 54});
     outlined(ui_text(draw.node(), "price", std::to_string(UI_Main::DRAW_PRICE), {86, -36}, {120, 56}, 44,
                      Color::white(), TextAlign::Left));
 
     Button& weapons = ui_button(home, "btn_main5", "ui/button_secondary", "", {250, -432}, {480, 200});
     ui_image(weapons.node(), "icon", "home/icon_armory", {-150, 8}, {112, 112});
-    local_text(weapons.node(), "label", "武器库", "Weapons", {56, 8}, {300, 70}, 56);
+    outlined_local(weapons.node(), "label", "武器库", "Weapons", {56, 8}, {300, 70}, 56);
 
     Button& battle = ui_button(home, "btn_main4", "ui/button_primary", "", {0, -704}, {780, 220});
     ui_image(battle.node(), "icon", "forge/icon_battle", {-220, 8}, {132, 132});
-    local_text(battle.node(), "label", "出战", "To battle", {70, 10}, {460, 110}, 84);
+    outlined_local(battle.node(), "label", "出战", "To battle", {70, 10}, {460, 110}, 84);
 
     Button& free_draw =
         side_button(home, 1, "home/icon_draw", "免费武器", "Free draw", {kSideX, kSideY[0]}, true);
@@ -208,10 +157,10 @@ Node& box(Node& home, const std::string& name, const char* icon, const char* zh,
     ui_image(screen, "panel", "ui/panel", {0, 40}, {900, 760});
     ui_image(screen, "icon_bg", "ui/button_round", {0, 300}, {170, 170});
     ui_image(screen, "icon", icon, {0, 304}, {110, 110});
-    local_text(screen, "title", zh, en, {0, 170}, {820, 100}, 68, kGold);
+    outlined_local(screen, "title", zh, en, {0, 170}, {820, 100}, 68, kGold);
     text = &outlined(ui_text(screen, "text", "", {0, 20}, {780, 170}, 44));
     ok = &ui_button(screen, "btn_ok", "ui/button_primary", "", {0, -220}, {440, 160});
-    local_text(ok->node(), "label", "知道了", "OK", {0, 6}, {420, 140}, 60);
+    outlined_local(ok->node(), "label", "知道了", "OK", {0, 6}, {420, 140}, 60);
     return screen;
 }
 
@@ -272,7 +221,7 @@ void build_card(Node& root) {
     card.txt_wp = &outlined(ui_text(root, "txt_wp", "", {0, -150}, {400, 60}, 46));
     Node& equip = ui_node(root, "img_equip", {-78, 152}, {250, 84});
     ui_image(equip, "badge", "home/equip_badge", {0, 0}, {250, 84});
-    local_text(equip, "label", "已装备", "Equipped", {26, 2}, {190, 56}, 40).wrap = false;
+    outlined_local(equip, "label", "已装备", "Equipped", {26, 2}, {190, 56}, 40).wrap = false;
     card.img_equip = &equip;
     card.img_select =
         &ui_image(root, "img_select", "home/card_select", {0, 0}, {kCardW + 30, kCardH + 30}).node();
@@ -283,8 +232,8 @@ UI_Weapon& build_weapon_screen(Scene& scene, Node& home) {
     Node& screen = dimmed(home, "ui_weapon", 0.6f);
     auto& ui = screen.add_component<UI_Weapon>();
     ui_image(screen, "panel", "home/panel_tall", {0, 0}, {1020, 1800});
-    local_text(screen, "title", "武器库", "Weapons", {0, 790}, {700, 110}, 80, kGold);
-    local_text(screen, "hint", "选中一把武器，装备后带进战斗", "Pick a weapon and equip it for battle",
+    outlined_local(screen, "title", "武器库", "Weapons", {0, 790}, {700, 110}, 80, kGold);
+    outlined_local(screen, "hint", "选中一把武器，装备后带进战斗", "Pick a weapon and equip it for battle",
                {0, 694}, {900, 56}, 40, kCream);
     Button& close = ui_button(screen, "btn_close", "ui/button_round", "", {410, 790}, {130, 130});
     ui_image(close.node(), "icon", "ui/icon_close", {0, 2}, {78, 78});
@@ -303,12 +252,12 @@ UI_Weapon& build_weapon_screen(Scene& scene, Node& home) {
     ui.columns = 2;
     ui.unit_spacing = {kCardStepX, kCardStepY};
     ui.unit_origin = {-kCardStepX / 2, kListH / 2 - kCardStepY / 2 - 10};
-    ui.txt_empty = &local_text(screen, "txt_empty", "还没有武器\n回营地抽一把吧！",
+    ui.txt_empty = &outlined_local(screen, "txt_empty", "还没有武器\n回营地抽一把吧！",
                                "No weapons yet.\nDraw one at the camp!", {0, 100}, {800, 200}, 52)
                         .node();
 
     Button& equip = ui_button(screen, "btn_equip", "ui/button_primary", "", {0, -782}, {560, 170});
-    local_text(equip.node(), "label", "装备", "Equip", {0, 6}, {540, 150}, 68);
+    outlined_local(equip.node(), "label", "装备", "Equip", {0, 6}, {540, 150}, 68);
     equip.bind([&ui](int) { ui.btnEquip(); });
     ui.btn_equip = &equip.node();
     return ui;
@@ -322,7 +271,7 @@ UI_Get& build_reward_screen(Node& canvas) {
     ui.img_rays = &ui_image(screen, "img_rays", "home/rays", {0, 250}, {820, 820}).node();
 
     Node& weapon = ui_node(screen, "weapon_layer", {0, 0}, {kCanvasWidth, kCanvasHeight});
-    local_text(weapon, "title", "获得新武器！", "New weapon!", {0, 690}, {900, 120}, 92, kGold);
+    outlined_local(weapon, "title", "获得新武器！", "New weapon!", {0, 690}, {900, 120}, 92, kGold);
     ui.frame_sprites = card_sprites();
     ui.img_weapon_frame = &ui_image(weapon, "frame", "home/card_0", {0, 250}, {520, 473});
     ui.img_weapon = &ui_image(weapon, "img_weapon", "", {0, 306}, {350, 350});
@@ -331,7 +280,7 @@ UI_Get& build_reward_screen(Node& canvas) {
     ui.weapon_layer = &weapon;
 
     Node& value = ui_node(screen, "value_layer", {0, 0}, {kCanvasWidth, kCanvasHeight});
-    local_text(value, "title", "属性提升！", "Stats up!", {0, 690}, {900, 120}, 92, kGold);
+    outlined_local(value, "title", "属性提升！", "Stats up!", {0, 690}, {900, 120}, 92, kGold);
     const char* icons[3] = {"home/icon_hp", "home/icon_atk", "home/icon_def"};
     for (int s = 0; s < 3; ++s) {
         const float y = 420 - 190 * static_cast<float>(s);
@@ -346,13 +295,13 @@ UI_Get& build_reward_screen(Node& canvas) {
     ui.value_layer = &value;
 
     Node& money = ui_node(screen, "money_layer", {0, 0}, {kCanvasWidth, kCanvasHeight});
-    local_text(money, "title", "获得金币！", "Coins!", {0, 690}, {900, 120}, 92, kGold);
+    outlined_local(money, "title", "获得金币！", "Coins!", {0, 690}, {900, 120}, 92, kGold);
     ui_image(money, "coins", "pickups/money_10", {0, 300}, {340, 340});
     ui.txt_money = &outlined(ui_text(money, "txt_money", "", {0, 20}, {900, 150}, 120, kGold));
     ui.money_layer = &money;
 
     Button& ok = ui_button(screen, "btn_ok", "ui/button_primary", "", {0, -620}, {520, 180});
-    local_text(ok.node(), "label", "确定", "OK", {0, 6}, {500, 160}, 72);
+    outlined_local(ok.node(), "label", "确定", "OK", {0, 6}, {500, 160}, 72);
     ok.bind([&ui](int) { ui.btnOK(); });
 
     auto& sound = screen.add_child("sound").add_component<SoundSource>();

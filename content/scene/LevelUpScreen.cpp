@@ -2,14 +2,13 @@
 
 #include <string>
 
-#include "Kestrik/core/AppGame.h"
-#include "Kestrik/core/TxtLocal.h"
 #include "Kestrik/screens/BtnSkillSelect.h"
 #include "Kestrik/screens/ImgGameSkill.h"
 #include "Kestrik/screens/UI_LevelUp.h"
 #include "engine/Audio.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
+#include "scene/HouseLook.h"
 #include "scene/UiBuild.h"
 
 namespace content {
@@ -18,32 +17,7 @@ using namespace engine;
 
 namespace {
 
-const Color kOutline = Color::hex(0x1d1a2b);
 const Color kTrigger = Color::hex(0xffff00);
-
-Text& local_text(Node& parent, const std::string& name, const char* zh, const char* en, Vec2 pos, Vec2 size,
-                 int font_size, Color color) {
-    Text& t = ui_text(parent, name, AppGame::language_english ? en : zh, pos, size, font_size, color);
-    t.outline = kOutline;
-    auto& local = t.node().add_component<TxtLocal>();
-    local.str_ch = zh;
-    local.str_en = en;
-    local.txt_local = &t;
-    return t;
-}
-
-/// A row of four stars: empty frames with the filled star on top of each.
-Node& star_row(Node& parent, Vec2 pos, float star_size, std::vector<Node*>& filled) {
-    const float step = star_size + 4;
-    Node& row = ui_node(parent, "stars", pos, {step * 4, star_size});
-    for (int k = 0; k < 4; ++k) {
-        const Vec2 at{(static_cast<float>(k) - 1.5f) * step, 0};
-        ui_image(row, "frame_" + std::to_string(k), "ui/star_empty", at, {star_size, star_size});
-        filled.push_back(
-            &ui_image(row, "star_" + std::to_string(k), "ui/star", at, {star_size, star_size}).node());
-    }
-    return row;
-}
 
 // Choice card geometry (canvas pixels).
 constexpr float kCardW = 960, kCardH = 330;
@@ -59,15 +33,15 @@ BtnSkillSelect& choice_card(Node& screen, int i) {
     auto& sel = card.add_component<BtnSkillSelect>();
     ui_image(card, "icon_frame", "ui/panel", {-335, 38}, {196, 196});
     sel.img_skill = &ui_image(card, "icon", "", {-335, 38}, {168, 168});
-    sel.star_row = &star_row(card, {-335, -90}, 44, sel.img_star);
+    sel.star_row = &star_row(card, {-335, -90}, 44, sel.img_star, 4);
     sel.txt_name = &ui_text(card, "name", "", {115, 112}, {650, 70}, 56, Color::white(), TextAlign::Left);
-    sel.txt_name->outline = kOutline;
+    sel.txt_name->outline = kInk;
     // Description and trigger line may each take two lines of 40 px text.
     sel.txt_info =
         &ui_text(card, "info", "", {115, 26}, {650, 96}, 40, Color::hex(0xf4ecd8), TextAlign::Left);
-    sel.txt_info->outline = kOutline;
+    sel.txt_info->outline = kInk;
     sel.txt_trigger = &ui_text(card, "trigger", "", {115, -74}, {650, 96}, 40, kTrigger, TextAlign::Left);
-    sel.txt_trigger->outline = kOutline;
+    sel.txt_trigger->outline = kInk;
     button.bind([&sel](int) { sel.btnPress(); }, i);
     return sel;
 }
@@ -78,11 +52,11 @@ void build_icon(Node& root) {
     auto& icon = root.add_component<ImgGameSkill>();
     ui_image(root, "icon_frame", "ui/panel", {0, 62}, {120, 120});
     icon.img_skill = &ui_image(root, "icon", "", {0, 62}, {102, 102});
-    icon.star_row = &star_row(root, {0, -14}, 30, icon.img_star);
+    icon.star_row = &star_row(root, {0, -14}, 30, icon.img_star, 4);
     // Room for two lines under the stars: most English names ("NINJA DARTS") take two.
     icon.txt_name = &ui_text(root, "name", "", {0, -74}, {kIconStep - 10, 84}, 40);
     icon.txt_name->line_spacing = 1.0f;
-    icon.txt_name->outline = kOutline;
+    icon.txt_name->outline = kInk;
 }
 
 }  // namespace
@@ -98,14 +72,14 @@ UI_LevelUp& build_levelup_screen(Scene& scene, Node& canvas) {
     backdrop.raycast_target = true;
 
     ui_image(screen, "panel", "ui/panel", {0, -20}, {1040, 1740});
-    local_text(screen, "title", "升级！", "LEVEL UP!", {0, 760}, {900, 110}, 88, Color::hex(0xffe27a));
-    local_text(screen, "subtitle", "选择一项技能", "Choose a skill", {0, 660}, {900, 70}, 48, Color::white());
+    outlined_local(screen, "title", "升级！", "LEVEL UP!", {0, 760}, {900, 110}, 88, Color::hex(0xffe27a));
+    outlined_local(screen, "subtitle", "选择一项技能", "Choose a skill", {0, 660}, {900, 70}, 48, Color::white());
 
     for (int i = 0; i < UI_LevelUp::MAX_CHOICES; ++i)
         ui.btn_skill_select[static_cast<std::size_t>(i)] = &choice_card(screen, i);
 
-    local_text(screen, "owned_title", "已拥有技能", "Owned skills", {0, -480}, {900, 64}, 48,
-               Color::hex(0xffe27a));
+    outlined_local(screen, "owned_title", "已拥有技能", "Owned skills", {0, -480}, {900, 64}, 48,
+                  Color::hex(0xffe27a));
     Node& strip = ui_node(screen, "owned", {0, kStripY}, {kStripW, kStripH});
     ui_image(strip, "bg", "", {0, 0}, {kStripW, kStripH}, Color{0, 0, 0, 0.28f});
     auto& scroll = strip.add_component<ScrollView>();

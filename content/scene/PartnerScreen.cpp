@@ -5,6 +5,7 @@
 
 #include "Kestrik/screens/UI_Partner.h"
 #include "engine/Ui.h"
+#include "scene/HouseLook.h"
 #include "scene/UiBuild.h"
 
 namespace content {
@@ -12,31 +13,6 @@ namespace content {
 using namespace engine;
 
 namespace {
-
-constexpr Color kInk = Color::hex(0x1d1a2b);
-constexpr Color kGold = Color::hex(0xffd45a);
-constexpr Color kCream = Color::hex(0xfff4d6);
-constexpr Color kDim{0.04f, 0.03f, 0.09f, 0.78f};
-
-Text& outlined(Text& t) {
-    t.outline = kInk;
-    return t;
-}
-
-Text& local(Node& parent, const std::string& name, const std::string& zh, const std::string& en, Vec2 pos, Vec2 size,
-            int font_size, Color color = Color::white()) {
-    return outlined(ui_local_text(parent, name, zh, en, pos, size, font_size, color));
-}
-
-/// A full-screen layer that dims what lies under it and takes every touch that misses its buttons.
-Node& dimmed(Node& parent, const std::string& name, float alpha) {
-    Node& screen = ui_screen(parent, name);
-    Image& dim =
-        ui_image(screen, "dim", "", {0, 0}, {kCanvasWidth, kCanvasHeight}, {kDim.r, kDim.g, kDim.b, alpha});
-    dim.stretch = true;
-    dim.raycast_target = true;
-    return screen;
-}
 
 Button& round_button(Node& parent, const std::string& name, const char* icon, Vec2 pos, float size) {
     Button& b = ui_button(parent, name, "ui/button_round", "", pos, {size, size});
@@ -67,7 +43,7 @@ Text& value_row(Node& info, UI_Partner& ui, int row, const char* icon, const cha
     Node& line = ui_node(info, row == 0 ? "attack" : "speed", {0, y}, {860, 170});
     ui_image(line, "plate", "home/plate_wide", {-120, 0}, {560, 150});
     ui_image(line, "icon", icon, {-318, 0}, {100, 100});
-    local(line, "label", zh, en, {-110, 32}, {300, 52}, 40, kCream).wrap = false;
+    outlined_local(line, "label", zh, en, {-110, 32}, {300, 52}, 40, kCream).wrap = false;
     Text& value = outlined(ui_text(line, "txt_value" + std::to_string(row), "0", {-110, -28}, {300, 70}, 60));
     Button& up = ui_button(line, row == 0 ? "btn_atk" : "btn_speed", "ui/button_secondary", "", {268, 0},
                            {210, 150});
@@ -82,13 +58,13 @@ void build_info_layer(Node& screen, UI_Partner& ui) {
     ui_image(info, "panel", "ui/panel", {0, -20}, {960, 980});
     ui_image(info, "badge_bg", "ui/button_round", {0, 430}, {200, 200});
     ui_image(info, "badge", "ui/partner_badge", {0, 434}, {160, 160});
-    local(info, "title", "伙伴信息", "Partner details", {0, 270}, {820, 100}, 68, kGold);
+    outlined_local(info, "title", "伙伴信息", "Partner details", {0, 270}, {820, 100}, 68, kGold);
     Text& atk = value_row(info, ui, 0, "home/icon_atk", "攻击", "Attack", "+10");
     Text& speed = value_row(info, ui, 1, "partner/icon_speed", "速度", "Speed", "+5");
     ui.txt_value = {&atk, &speed};
-    local(info, "hint", "看完视频即可提升", "Watch a video to raise a value", {0, -310}, {840, 56}, 40, kCream);
-    Button& close = ui_button(info, "btn_close", "ui/button_primary", "", {0, -420}, {440, 150});
-    local(close.node(), "label", "返回", "Back", {0, 6}, {420, 130}, 60);
+    outlined_local(info, "hint", "看完视频即可提升", "Watch a video to raise a value", {0, -310}, {840, 56}, 40,
+                   kCream);
+    Button& close = labelled(info, "btn_close", "ui/button_primary", "返回", "Back", {0, -420}, {440, 150}, 60);
     close.bind([&ui](int i) { ui.btnInfoPress(i); }, 0);
     ui.info_layer = &info;
     info.set_active(false);
@@ -100,8 +76,9 @@ UI_Partner& build_partner_screen(Node& home) {
     Node& screen = dimmed(home, "ui_partner", 0.6f);
     auto& ui = screen.add_component<UI_Partner>();
     ui_image(screen, "panel", "home/panel_tall", {0, 0}, {1020, 1800});
-    local(screen, "title", "伙伴", "Partners", {0, 790}, {700, 110}, 80, kGold);
-    local(screen, "hint", "左右翻看你的伙伴", "Page through your partners", {0, 694}, {900, 56}, 40, kCream);
+    outlined_local(screen, "title", "伙伴", "Partners", {0, 790}, {700, 110}, 80, kGold);
+    outlined_local(screen, "hint", "左右翻看你的伙伴", "Page through your partners", {0, 694}, {900, 56}, 40,
+                   kCream);
     round_button(screen, "btn_close", "ui/icon_close", {410, 790}, 130).bind([&ui](int) { ui.btnClose(); });
 
     ui_image(screen, "stage", "partner/stage", {0, kStageY}, {900, 900});
@@ -110,7 +87,7 @@ UI_Partner& build_partner_screen(Node& home) {
         Node& p = ui_node(screen, "partner" + std::to_string(i), {0, kFigureY}, {kFigureSize, kFigureSize});
         ui_image(p, "figure", f.sprite, {0, 0}, {kFigureSize, kFigureSize});
         ui_image(p, "name_plate", "home/plate_wide", {0, -kFigureY - 350}, {600, 120});
-        local(p, "name", f.zh, f.en, {0, -kFigureY - 348}, {560, 80}, 56).wrap = false;
+        outlined_local(p, "name", f.zh, f.en, {0, -kFigureY - 348}, {560, 80}, 56).wrap = false;
         ui.partner_obj[static_cast<std::size_t>(i)] = &p;
     }
     Button& left = round_button(screen, "btn_left", "partner/arrow_left", {-kArrowX, kStageY}, 150);
@@ -121,8 +98,7 @@ UI_Partner& build_partner_screen(Node& home) {
     ui.btn_right = &right.node();
 
     ui.txt_info = &outlined(ui_text(screen, "txt_info", "", {0, -560}, {900, 90}, 52, kGold));
-    Button& info = ui_button(screen, "btn_info", "ui/button_primary", "", {0, -620}, {560, 170});
-    local(info.node(), "label", "伙伴信息", "Details", {0, 6}, {540, 150}, 64);
+    Button& info = labelled(screen, "btn_info", "ui/button_primary", "伙伴信息", "Details", {0, -620}, {560, 170}, 64);
     info.bind([&ui](int) { ui.btnInfo(); });
     ui.btn_info = &info.node();
 

@@ -6,8 +6,8 @@
 #include "Kestrik/screens/Logo.h"
 #include "Kestrik/screens/UI_Cg.h"
 #include "Kestrik/screens/UI_Cover.h"
-#include "Kestrik/core/TxtLocal.h"
 #include "engine/Ui.h"
+#include "scene/HouseLook.h"
 #include "scene/UiBuild.h"
 
 namespace content {
@@ -16,36 +16,15 @@ using namespace engine;
 
 namespace {
 
-constexpr Color kInk = Color::hex(0x1d1a2b);
-constexpr Color kCream = Color::hex(0xfff4d6);
-constexpr Color kGold = Color::hex(0xffd45a);
-
-Text& outlined(Text& t) {
-    t.outline = kInk;
-    return t;
-}
-
-/// A text that shows its Chinese or English form by the language switch.
-Text& local_text(Node& parent, const std::string& name, const std::string& zh, const std::string& en, Vec2 pos,
-                 Vec2 size, int font_size, Color color = Color::white()) {
-    Text& t = ui_text(parent, name, AppGame::language_english ? en : zh, pos, size, font_size, color);
-    auto& local = t.node().add_component<TxtLocal>();
-    local.txt_local = &t;
-    local.str_ch = zh;
-    local.str_en = en;
-    return t;
-}
-
 void build_cover(Node& canvas, AppGame& app) {
     Node& screen = ui_screen(canvas, "ui_cover");
     ui_image(screen, "bg", "cover/cover_bg", {0, 0}, {1080, 1920});
     ui_image(screen, "title_plate", "cover/title_plate", {0, 560}, {960, 330});
-    outlined(local_text(screen, "title", "末日守卫", "KESTRIK", {0, 590}, {900, 160}, 128, kGold));
-    outlined(local_text(screen, "subtitle", "幸存者的最后防线", "The survivors' last stand", {0, 470}, {900, 80}, 52,
-                        kCream));
+    outlined(ui_local_text(screen, "title", "末日守卫", "KESTRIK", {0, 590}, {900, 160}, 128, kGold));
+    outlined(ui_local_text(screen, "subtitle", "幸存者的最后防线", "The survivors' last stand", {0, 470}, {900, 80}, 52,
+                           kCream));
 
-    auto& start = ui_button(screen, "btn_start", "ui/button_primary", "", {0, -560}, {560, 180});
-    outlined(local_text(start.node(), "label", "开始游戏", "Start", {0, 6}, {540, 160}, 72));
+    auto& start = labelled(screen, "btn_start", "ui/button_primary", "开始游戏", "Start", {0, -560}, {560, 180}, 72);
     auto& cover = screen.add_component<UI_Cover>();
     start.bind([&cover](int) { cover.btnStart(); });
 
@@ -59,8 +38,8 @@ void build_cover(Node& canvas, AppGame& app) {
     cover.btn_set_on = &on.node();
     cover.btn_set_off = &off.node();
 
-    outlined(local_text(screen, "version", "v0.1 · 单机版", "v0.1 · offline", {0, -880}, {600, 60}, 40,
-                        Color{1, 1, 1, 0.8f}));
+    outlined(ui_local_text(screen, "version", "v0.1 · 单机版", "v0.1 · offline", {0, -880}, {600, 60}, 40,
+                           Color{1, 1, 1, 0.8f}));
     app.ui_cover = &cover;
 }
 
@@ -70,8 +49,8 @@ void build_logo(Node& canvas, AppGame& app) {
     dim.stretch = true;
     dim.raycast_target = true;  // nothing under the consent screen can be pressed
     ui_image(screen, "panel", "ui/panel", {0, 40}, {940, 1240});
-    outlined(local_text(screen, "title", "用户协议与隐私政策", "Terms and Privacy", {0, 560}, {860, 110}, 68, kGold));
-    auto& body = local_text(
+    outlined(ui_local_text(screen, "title", "用户协议与隐私政策", "Terms and Privacy", {0, 560}, {860, 110}, 68, kGold));
+    auto& body = ui_local_text(
         screen, "body",
         "欢迎来到末日守卫！\n\n开始游戏前，请阅读并同意我们的用户协议与隐私政策。\n\n"
         "游戏进度只保存在本机。观看奖励视频时，会请求设备的广告服务；"
@@ -84,10 +63,10 @@ void build_logo(Node& canvas, AppGame& app) {
     body.align = TextAlign::Left;
     auto& logo = screen.add_component<Logo>();
     auto& agree = ui_button(screen, "btn_agree", "ui/button_primary", "", {200, -460}, {380, 150});
-    outlined(local_text(agree.node(), "label", "同意", "Agree", {0, 4}, {360, 130}, 60));
+    outlined(ui_local_text(agree.node(), "label", "同意", "Agree", {0, 4}, {360, 130}, 60));
     agree.bind([&logo](int a) { logo.btnPress(a); }, 1);
     auto& decline = ui_button(screen, "btn_decline", "ui/button_secondary", "", {-200, -460}, {380, 150});
-    outlined(local_text(decline.node(), "label", "不同意", "Decline", {0, 4}, {360, 130}, 56));
+    outlined(ui_local_text(decline.node(), "label", "不同意", "Decline", {0, 4}, {360, 130}, 56));
     decline.bind([&logo](int a) { logo.btnPress(a); }, 0);
     app.ui_logo = &logo;
 }
@@ -104,8 +83,8 @@ void build_cg(Node& canvas, AppGame& app) {
     for (int i = 0; i < 3; ++i) {
         float y = 600.0f - i * 600.0f;
         ui_image(screen, std::string("panel") + std::to_string(i), panels[i], {0, y}, {1000, 560});
-        auto& t = outlined(local_text(screen, std::string("caption") + std::to_string(i), zh[i], en[i],
-                                      {0, y - 230}, {960, 70}, 46, kCream));
+        auto& t = outlined(ui_local_text(screen, std::string("caption") + std::to_string(i), zh[i], en[i],
+                                         {0, y - 230}, {960, 70}, 46, kCream));
         (void)t;
     }
     app.ui_cg = &screen.add_component<UI_Cg>();
@@ -113,23 +92,21 @@ void build_cg(Node& canvas, AppGame& app) {
 
 void build_teach(Node& canvas, AppGame& app) {
     Node& screen = ui_screen(canvas, "ui_teach");
-    auto& dim = ui_image(screen, "dim", "", {0, 0}, {1080, 1920}, Color{0.03f, 0.02f, 0.08f, 0.7f});
-    dim.stretch = true;
-    dim.raycast_target = true;
+    dim(screen, 0.7f);
     ui_image(screen, "panel", "ui/panel", {0, 120}, {920, 1100});
-    outlined(local_text(screen, "title", "操作说明", "How to play", {0, 560}, {800, 100}, 72, kGold));
+    outlined(ui_local_text(screen, "title", "操作说明", "How to play", {0, 560}, {800, 100}, 72, kGold));
     ui_image(screen, "joystick", "cover/teach_joystick_hint", {0, 260}, {420, 420});
     ui_image(screen, "hand", "cover/teach_hand", {120, 160}, {200, 200});
-    auto& body = local_text(screen, "body",
-                            "按住屏幕任意位置拖动，控制英雄移动。\n技能会自动释放，升级时挑选新技能。\n"
-                            "坚持十分钟，击败首领即可获胜！",
-                            "Touch and drag anywhere to move.\nSkills fire on their own; pick a new one at "
-                            "each level.\nLast ten minutes and beat the boss to win!",
-                            {0, -180}, {800, 300}, 44, kInk);
+    auto& body = ui_local_text(screen, "body",
+                               "按住屏幕任意位置拖动，控制英雄移动。\n技能会自动释放，升级时挑选新技能。\n"
+                               "坚持十分钟，击败首领即可获胜！",
+                               "Touch and drag anywhere to move.\nSkills fire on their own; pick a new one at "
+                               "each level.\nLast ten minutes and beat the boss to win!",
+                               {0, -180}, {800, 300}, 44, kInk);
     body.line_spacing = 1.3f;
     auto& teach = screen.add_component<UI_Teach>();
     auto& ok = ui_button(screen, "btn_close", "ui/button_primary", "", {0, -560}, {460, 160});
-    outlined(local_text(ok.node(), "label", "知道了", "Got it", {0, 4}, {440, 140}, 64));
+    outlined(ui_local_text(ok.node(), "label", "知道了", "Got it", {0, 4}, {440, 140}, 64));
     ok.bind([&teach](int) { teach.btnClose(); });
     app.ui_teach = &teach;
 }

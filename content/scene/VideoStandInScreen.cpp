@@ -6,6 +6,7 @@
 #include "engine/Host.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
+#include "scene/HouseLook.h"
 #include "scene/UiBuild.h"
 
 namespace content {
@@ -14,15 +15,7 @@ using namespace engine;
 
 namespace {
 
-constexpr Color kInk = Color::hex(0x1d1a2b);
-constexpr Color kGold = Color::hex(0xffd45a);
-constexpr Color kCream = Color::hex(0xfff4d6);
-constexpr Color kMuted = Color::hex(0xb9b0dc);
-
-Text& outlined(Text& t) {
-    t.outline = kInk;
-    return t;
-}
+constexpr Color kLilac = Color::hex(0xb9b0dc);  // notes on the stand-in's dark panel
 
 /// What follows the seconds on the countdown, in the language of the moment.
 const char* unit() { return AppGame::language_english ? "s" : "秒"; }
@@ -88,7 +81,7 @@ VideoStandIn& build_video_standin(Node& canvas) {
     outlined(ui_local_text(screen, "txt_watch", "看完视频即可获得奖励", "Watch to the end to earn the reward",
                            {0, -300}, {880, 70}, 48, kCream));
     ui_local_text(screen, "txt_skip", "提前关闭将不会获得奖励", "Closing early gives no reward", {0, -390},
-                  {880, 60}, 40, kMuted);
+                  {880, 60}, 40, kLilac);
 
     // The back key (Esc) closes a playing video before any box under it.
     if (Node* n = canvas.scene().find("back_key"))
