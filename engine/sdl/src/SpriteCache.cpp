@@ -3,9 +3,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "engine/Log.h"
 
@@ -24,6 +26,36 @@ SDL_Surface* rasterise(const std::vector<unsigned char>& svg, int width, int hei
     SDL_RWclose(rw);  // the SVG loaders leave the stream open
     return s;
 }
+
+/// The whole-number width and height the root element declares (width="48" or "48px"), which is
+/// the size the rasteriser gives the file; false when either is missing or not that plain.
+bool declared_size(const std::vector<unsigned char>& svg, int& width, int& height) {
+    const std::string_view text(reinterpret_cast<const char*>(svg.data()), std::min<std::size_t>(svg.size(), 4096));
+    const std::size_t open = text.find("<svg");
+    const std::size_t close = open == std::string_view::npos ? open : text.find('>', open);
+    if (close == std::string_view::npos) return false;
+    const std::string_view tag = text.substr(open, close - open);
+    const auto attribute = [&](std::string_view name, int& out) {
+        for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+            // A whole attribute name: after a space, followed by ="digits" or ="digitspx".
+            if (tag[at - 1] != ' ' && tag[at - 1] != '\n' && tag[at - 1] != '\t') continue;
+            std::string_view rest = tag.substr(at + name.size());
+            if (rest.substr(0, 2) != "=\"") return false;
+            rest.remove_prefix(2);
+            const std::size_t end = rest.find('"');
+            if (end == std::string_view::npos) return false;
+            std::string_view value = rest.substr(0, end);
+            if (value.size() > 2 && value.substr(value.size() - 2) == "px") value.remove_suffix(2);
+            int v = 0;
+            const auto r = std::from_chars(value.data(), value.data() + value.size(), v);
+            if (r.ec != std::errc() || r.ptr != value.data() + value.size() || v <= 0) return false;
+            out = v;
+            return true;
+        }
+        return false;
+    };
+    return attribute("width", width) && attribute("height", height);
+}
 }  // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path dir)
@@ -37,6 +69,15 @@ int SpriteCache::bucket(float px) {
     return std::min(kMaxBucket, static_cast<int>(std::ceil(b - 1e-6)));
 }
 
+void SpriteCache::mark_missing(Entry& e, const std::string& name) {
+    e.missing = true;
+    e.width = e.height = 0;
+    const std::filesystem::path file = dir_ / (name + ".svg");
+    engine::log_warn("sprite: '", name, "' ", e.svg.empty() ? "not found at " : "does not load from ", file.string(),
+                     e.svg.empty() ? "" : std::string(" (") + IMG_GetError() + ")", "; drawn as a magenta box");
+    e.svg.clear();
+}
+
 SpriteCache::Entry& SpriteCache::entry(const std::string& name) {
     Entry& e = entries_[name];
     if (e.loaded) return e;
@@ -44,12 +85,12 @@ SpriteCache::Entry& SpriteCache::entry(const std::string& name) {
     std::filesystem::path file = dir_ / (name + ".svg");
     std::ifstream in(file, std::ios::binary);
     if (in) e.svg.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Only the size is needed here: read it from the file when it is plainly written, rather
+    // than rasterising the whole picture at its declared size once just to measure it.
+    if (!e.svg.empty() && declared_size(e.svg, e.width, e.height)) return e;
     SDL_Surface* s = e.svg.empty() ? nullptr : rasterise(e.svg, 0, 0);
     if (!s) {
-        e.missing = true;
-        engine::log_warn("sprite: '", name, "' ", e.svg.empty() ? "not found at " : "does not load from ", file.string(),
-                    e.svg.empty() ? "" : std::string(" (") + IMG_GetError() + ")", "; drawn as a magenta box");
-        e.svg.clear();
+        mark_missing(e, name);
         return e;
     }
     e.width = s->w;
@@ -72,7 +113,11 @@ AtlasRegion SpriteCache::get(const std::string& name, float shown_px) {
         if (size == b) return region;
     bool wide = e.width >= e.height;
     SDL_Surface* s = rasterise(e.svg, wide ? b : 0, wide ? 0 : b);
-    if (!s) return {};
+    if (!s) {
+        // A file whose size was read from its text but whose picture does not load.
+        if (e.rasters.empty()) mark_missing(e, name);
+        return {};
+    }
     if (before_change) before_change();
     AtlasRegion r = atlas_.add(s);
     SDL_FreeSurface(s);

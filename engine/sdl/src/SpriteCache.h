@@ -35,6 +35,7 @@ private:
         std::vector<std::pair<int, AtlasRegion>> rasters;  // bucket -> region
     };
     Entry& entry(const std::string& name);
+    void mark_missing(Entry& e, const std::string& name);  // logs it; drawn as a magenta box from then on
 
     std::filesystem::path dir_;
     Atlas atlas_;
