@@ -12,6 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/Ui.h"
 #include "scene/BrandorScreens.h"
+#include "scene/HouseLook.h"
 #include "scene/UiBuild.h"
 
 namespace content {
@@ -20,21 +21,11 @@ using namespace engine;
 
 namespace {
 
-constexpr Color kInk = Color::hex(0x1d1a2b);
-constexpr Color kGold = Color::hex(0xffd45a);
-constexpr Color kBrown = Color::hex(0x4a3324);
-constexpr Color kMuted = Color::hex(0x7a5a3a);
-
 // ---- Geometry (canvas pixels, y up) -------------------------------------------------------------
 constexpr float kPanelW = 940, kPanelH = 1400;
 constexpr float kIconX = -360, kLabelX = -300, kLabelW = 420, kValueX = 380;
 constexpr float kSoundY = 390, kMusicY = 230, kEffectsY = 10, kLanguageY = -210, kNumbersY = -390;
 constexpr float kStepLine = -96;  // the -/+ line and the language chips, under their row's title
-
-Text& outlined(Text& t) {
-    t.outline = kInk;
-    return t;
-}
 
 /// A row: its node, the icon and the caption on the left.
 Node& row(Node& box, const std::string& name, const char* icon, const char* zh, const char* en, float y) {
@@ -81,9 +72,7 @@ Node& chip(Node& r, const std::string& name, const char* label, float x, UI_Sett
 
 UI_Settings& build_box(Node& parent) {
     Node& box = ui_screen(parent, "ui_settings");
-    auto& dim = ui_image(box, "dim", "", {0, 0}, {kCanvasWidth, kCanvasHeight}, Color{0.03f, 0.02f, 0.08f, 0.72f});
-    dim.stretch = true;
-    dim.raycast_target = true;
+    dim(box, 0.72f);
     auto& ui = box.add_component<UI_Settings>();
     ui_image(box, "panel", "ui/panel", {0, 0}, {kPanelW, kPanelH});
     ui_image(box, "icon", "settings/icon_gear", {-250, 580}, {96, 96});
@@ -108,8 +97,7 @@ UI_Settings& build_box(Node& parent) {
     Node& numbers = row(box, "numbers", "settings/icon_numbers", "伤害数字", "Damage numbers", kNumbersY);
     on_off(numbers, "btn_num", ui.btn_num_on, ui.btn_num_off, [&ui](int i) { ui.btnNumbers(i); });
 
-    Button& ok = ui_button(box, "btn_ok", "ui/button_primary", "", {0, -610}, {460, 150});
-    outlined(ui_local_text(ok.node(), "label", "完成", "Done", {0, 6}, {440, 130}, 64));
+    Button& ok = labelled(box, "btn_ok", "ui/button_primary", "完成", "Done", {0, -610}, {460, 150}, 64);
     ok.bind([&ui](int) { ui.btnClose(); });
     ui_local_text(box, "note", "设置会自动保存", "Changes are saved at once", {0, -490}, {800, 56}, 40, kMuted);
     return ui;
