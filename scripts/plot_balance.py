@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Plots of a kestrik-sim CSV (or several shards' CSVs): survival curves per map and gear tier,
-a win-rate heatmap of maps x gear tiers, and the damage share of each skill by the length of
-the battle.
+a win-rate heatmap of maps x gear tiers, and the damage share of each skill over the minutes of
+the battles, per map.
 
     scripts/plot_balance.py out.csv [more.csv ...] --out-dir docs
 
@@ -30,6 +30,8 @@ def read(files):
                 r["map"] = int(r["map"])
                 r["seconds"] = float(r["seconds"])
                 r["dmg"] = [int(r["dmg%d" % i]) for i in range(len(SKILLS))]
+                # dmgN_min: skill N's damage in minute 0, 1, ... of the battle, joined by "|"
+                r["dmg_min"] = [[int(v) for v in r["dmg%d_min" % i].split("|")] for i in range(len(SKILLS))]
                 rows.append(r)
     if not rows:
         sys.exit("plot_balance: no battles in " + ", ".join(files))
@@ -98,25 +100,30 @@ def winrate(rows, out):
 
 
 def damage(rows, out):
-    # The CSV keeps one line per battle, so "over time" is by the battle's length: battles are
-    # put in bins of their last minute, and each bin shows how its damage split between skills.
-    bins = {}
-    for r in rows:
-        b = min(int(r["seconds"] // 60), 12)
-        acc = bins.setdefault(b, [0] * len(SKILLS))
-        for i, d in enumerate(r["dmg"]):
-            acc[i] += d
-    keys = sorted(bins)
-    fig, ax = plt.subplots(figsize=(8, 4))
-    bottom = [0.0] * len(keys)
-    for i, name in enumerate(SKILLS):
-        share = [bins[k][i] / max(sum(bins[k]), 1) for k in keys]
-        ax.bar([str(k) + ("+" if k == 12 else "") for k in keys], share, bottom=bottom, label=name)
-        bottom = [a + b for a, b in zip(bottom, share)]
-    ax.set_xlabel("battle ended in minute")
-    ax.set_ylabel("share of all damage")
-    ax.set_title("damage share per skill, by battle length")
-    ax.legend(fontsize=8, loc="upper left", bbox_to_anchor=(1.01, 1))
+    # Each battle adds its damage of minute k to the map's minute k, so a minute shows how the
+    # battles still running then split their damage between the skills (minutes from 11 on, the
+    # boss fight, are put together).
+    maps = sorted({r["map"] for r in rows})
+    fig, axes = plt.subplots(1, len(maps), figsize=(4.4 * len(maps) + 1.4, 3.8), sharey=True, squeeze=False)
+    for ax, m in zip(axes[0], maps):
+        bins = {}
+        for r in rows:
+            if r["map"] != m:
+                continue
+            for i, minutes in enumerate(r["dmg_min"]):
+                for k, d in enumerate(minutes):
+                    bins.setdefault(min(k, 11), [0] * len(SKILLS))[i] += d
+        keys = sorted(bins)
+        bottom = [0.0] * len(keys)
+        for i, name in enumerate(SKILLS):
+            share = [bins[k][i] / max(sum(bins[k]), 1) for k in keys]
+            ax.bar([str(k) + ("+" if k == 11 else "") for k in keys], share, bottom=bottom, label=name)
+            bottom = [a + b for a, b in zip(bottom, share)]
+        ax.set_title(MAP_NAMES.get(m, "map %d" % m))
+        ax.set_xlabel("minute of the battle")
+    axes[0][0].set_ylabel("share of the minute's damage")
+    axes[0][-1].legend(fontsize=8, loc="upper left", bbox_to_anchor=(1.01, 1))
+    fig.suptitle("damage share per skill over time (all weapons and gear tiers)")
     fig.tight_layout()
     fig.savefig(out, dpi=110)
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,7 @@
 
 #include "Common/table/CsvTable.h"
 #include "ContentPaths.h"
+#include "Kestrik/battle/BattleStats.h"
 #include "Kestrik/battle/UI_Game.h"
 #include "Kestrik/bot/BattleBot.h"
 #include "Kestrik/bot/BotTables.h"
@@ -49,10 +51,12 @@ struct Result {
     double game_seconds = 0;
 };
 
+// dmgN is skill N's damage over the battle; dmgN_min the same split by minute of the battle's
+// clock (minute 0 first), the minutes joined by '|', so a line stays one battle.
 constexpr const char* kHeader =
     "map,weapon,gear,policy,seed,outcome,seconds,level,kills,coins,dmg0,dmg1,dmg2,dmg3,dmg4,dmg5,dmg6,dmg7,"
-    "dmg8,peak_enemies,steps";
-constexpr int kColumns = 21;
+    "dmg8,dmg0_min,dmg1_min,dmg2_min,dmg3_min,dmg4_min,dmg5_min,dmg6_min,dmg7_min,dmg8_min,peak_enemies,steps";
+constexpr int kColumns = 30;
 
 [[noreturn]] void usage_error(const std::string& what) {
     std::fprintf(stderr, "kestrik-sim: %s\n", what.c_str());
@@ -117,12 +121,23 @@ Result run_battle(const Cell& c, const GearTier& tier, bot::CardPolicy policy, c
         b.seed = c.seed;
         constexpr float dt = 1.0f / 60.0f;
         int peak = 0;
+        // Each skill's running damage as it stood at the end of each minute of the battle's clock
+        // (the last one at the end of the run, taking what fell after the outcome).
+        std::vector<std::array<long long, BattleStats::SKILL_COUNT>> by_minute;
         const AppGame* app = AppGame::Instance();
         // Ten minutes, the boss, and slack for the boxes: 20 game minutes at most.
         for (int frame = 0; frame < 60 * 60 * 20; ++frame) {
             scene.frame(dt);
             const UI_Game* g = UI_Game::Instance();
-            if (g) peak = std::max(peak, UI_Game::countTagged(g->sp_layer, "game_enemy"));
+            if (g) {
+                peak = std::max(peak, UI_Game::countTagged(g->sp_layer, "game_enemy"));
+                const auto minute = static_cast<std::size_t>(std::max(g->battle_stats.time_alive, 0.0f) / 60.0f);
+                if (by_minute.size() <= minute) {
+                    const auto last = by_minute.empty() ? by_minute.emplace_back() : by_minute.back();
+                    by_minute.resize(minute + 1, last);
+                }
+                by_minute[minute] = g->battle_stats.skill_damage;
+            }
             if (app && app->ui_end && app->ui_end->node().active_in_hierarchy()) break;
         }
         const UI_Game* g = UI_Game::Instance();
@@ -137,6 +152,12 @@ Result run_battle(const Cell& c, const GearTier& tier, bot::CardPolicy policy, c
              << AppGame::game_get_money;
         for (int s = 0; s < BattleStats::SKILL_COUNT; ++s)
             line << ',' << (g ? g->battle_stats.skill_damage[static_cast<std::size_t>(s)] : 0);
+        for (std::size_t s = 0; s < BattleStats::SKILL_COUNT; ++s) {
+            line << ',';
+            if (by_minute.empty()) line << 0;
+            for (std::size_t m = 0; m < by_minute.size(); ++m)
+                line << (m ? "|" : "") << by_minute[m][s] - (m ? by_minute[m - 1][s] : 0);
+        }
         res.steps = static_cast<long long>(scene.time().fixed_step_count);
         line << ',' << peak << ',' << res.steps;
         res.line = line.str();
@@ -211,6 +232,7 @@ bool summarize(const std::vector<std::string>& lines, std::string& out, std::str
     struct Group {
         int battles = 0, wins = 0;
         std::vector<double> seconds;
+        std::vector<double> top_share;  // of each won battle: its busiest skill's share of all damage
     };
     std::map<std::pair<int, std::string>, Group> groups;
     std::vector<std::string> tier_order;
@@ -230,6 +252,13 @@ bool summarize(const std::vector<std::string>& lines, std::string& out, std::str
             ++g.battles;
             if (f[5] == "win") ++g.wins;
             g.seconds.push_back(std::stod(f[6]));
+            long long total = 0, top = 0;
+            for (int d = 10; d < 10 + BattleStats::SKILL_COUNT; ++d) {
+                const long long v = std::stoll(f[static_cast<std::size_t>(d)]);
+                total += v;
+                top = std::max(top, v);
+            }
+            if (f[5] == "win" && total > 0) g.top_share.push_back(static_cast<double>(top) / static_cast<double>(total));
         } catch (const std::exception&) {
             error = "line " + std::to_string(i + 1) + " does not read: " + l;
             return false;
@@ -238,12 +267,18 @@ bool summarize(const std::vector<std::string>& lines, std::string& out, std::str
     }
     std::ostringstream s;
     s << "battles " << n << "\n";
-    s << "  map  gear        battles   win rate   median survival s\n";
+    s << "  map  gear        battles   win rate   median survival s   top skill share (median won)\n";
     for (const auto& [key, g] : groups) {
-        char row[160];
-        std::snprintf(row, sizeof row, "  %3d  %-10s  %7d   %7.1f %%   %17.1f\n", key.first, key.second.c_str(),
+        char row[200];
+        std::snprintf(row, sizeof row, "  %3d  %-10s  %7d   %7.1f %%   %17.1f", key.first, key.second.c_str(),
                       g.battles, 100.0 * g.wins / std::max(g.battles, 1), median(g.seconds));
         s << row;
+        if (g.top_share.empty()) {
+            s << "                              -\n";
+        } else {
+            std::snprintf(row, sizeof row, "   %26.1f %%\n", 100.0 * median(g.top_share));
+            s << row;
+        }
     }
     out = s.str();
     return true;
