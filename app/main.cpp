@@ -15,6 +15,7 @@
 #include "ContentPaths.h"
 #include "Kestrik/core/LocalClock.h"
 #include "Kestrik/core/AdsManager.h"
+#include "Kestrik/battle/BattleCrowd.h"
 #include "Kestrik/bot/BattleBot.h"
 #include "engine/Audio.h"
 #include "engine/Backend.h"
@@ -60,6 +61,7 @@ struct Options {
     bool verbose = false;
     std::string date;  // empty: the device's date
     bool stats = false;
+    int crowd = 0;
 };
 
 // "WxH" and nothing else: two plain decimal numbers from 100 to 8192 joined by one 'x'.
@@ -149,6 +151,10 @@ int main(int argc, char** argv) {
                    "Today's date for the daily sign-in, YYYY-MM-DD (default: the device's); a script's next-day "
                    "moves it a day on")
         ->check(calendar_date);
+    cli.add_option("--crowd", o.crowd,
+                   "With --battle, a busy battle to measure: N enemies kept alive, every attack skill, a hero no "
+                   "crowd can fell")
+        ->check(CLI::Range(1, 100000));
     cli.add_flag("--stats", o.stats,
                  "On exit, print the time from start to the first frame, and the median and 95th percentile "
                  "of the frame's work (input to render, without the wait for the next frame) and of the fixed step");
@@ -176,6 +182,10 @@ int main(int argc, char** argv) {
     parse_window(o.window, win_w, win_h);  // checked by its validator
     if (o.weapon != -1 && o.battle == -1) {
         std::fprintf(stderr, "kestrik: --weapon only applies to --battle\n");
+        return 2;
+    }
+    if (o.crowd > 0 && o.battle == -1) {
+        std::fprintf(stderr, "kestrik: --crowd only applies to --battle\n");
         return 2;
     }
 
@@ -239,6 +249,7 @@ int main(int argc, char** argv) {
             bot.weights = bot::load_card_weights(setup.content_dir / "tables" / "bot_weights.csv");
             bot.seed = o.seed_set ? o.seed : 1;
         }
+        if (o.crowd > 0) scene.root().add_child("battle_crowd").add_component<BattleCrowd>().count = o.crowd;
         content::connect_video_standin(scene, host);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestrik: %s\n", e.what());
