@@ -184,7 +184,7 @@ TEST(PhysicsCrowd, DeepCrowdKeepsItsSpacingUnderPressure) {
 // Always built at one address, as the allocator often does for a body made just after another
 // was destroyed.
 struct OneAddressBody : Body {
-    alignas(std::max_align_t) static inline unsigned char storage[sizeof(Body) + 64];
+    alignas(Body) static inline unsigned char storage[sizeof(Body) + 64];
     static inline bool taken = false;
     static void* operator new(std::size_t size) {
         if (taken || size > sizeof storage) throw std::bad_alloc();
