@@ -285,8 +285,8 @@ void EnemyGame::fixed_update() {
     }
 }
 
-void EnemyGame::on_collision_stay(engine::Node& other) {
-    if (!other.compare_tag("game_role") || is_atking) return;
+void EnemyGame::touchRole() {
+    if (is_atking) return;
     UI_Game* game = UI_Game::Instance();
     if (game && game->sp_role) game->sp_role->beAttack(enemy_atk, 0);
     is_atking = true;

@@ -81,7 +81,9 @@ public:
     void makeEfxAct(int index);
 
     void fixed_update() override;
-    void on_collision_stay(engine::Node& other) override;
+    /// The enemy's solid body touches the hero's this step: it strikes unless it is between
+    /// strikes. The hero's side calls it, so that the contacts between enemies deliver nothing.
+    void touchRole();
     void on_trigger_enter(engine::Node& other) override;
 
     // Read-only views of the private state, for the battle's readouts and for tests.

@@ -4,6 +4,7 @@
 
 #include "Kestrik/battle/BulletGame.h"
 #include "Kestrik/core/AppGame.h"
+#include "Kestrik/enemies/EnemyGame.h"
 #include "Kestrik/hero/HeroBattle.h"
 #include "Kestrik/skills/SkillAll.h"
 #include "Kestrik/skills/SkillEmitters.h"
@@ -22,6 +23,12 @@ void set_shown(engine::Node* n, bool on) {
 }  // namespace
 
 // ---- Per fixed step -------------------------------------------------------------------------------
+
+void SpRole::on_collision_stay(engine::Node& other) {
+    // As the enemy's own callback was: on the node of its collider or of its body.
+    if (!other.compare_tag("game_enemy")) return;
+    if (auto* enemy = other.get_component_in_parent<EnemyGame>()) enemy->touchRole();
+}
 
 void SpRole::fixed_update() {
     if (battle && battle->battleDecided()) {

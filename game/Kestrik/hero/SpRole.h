@@ -86,6 +86,9 @@ private:
 public:
     // ---- Operations -------------------------------------------------------------------------------
     void fixed_update() override;
+    /// An enemy's solid body touching the hero's: the enemy strikes (EnemyGame::touchRole). Taken
+    /// on the hero's side, the only side where it acts.
+    void on_collision_stay(engine::Node& other) override;
 
     /// Battle start: back to the origin with every state cleared, the battle values reset
     /// (AppGame::resetBattleValues), then the owned skills on top as initGameSkill applies them.
