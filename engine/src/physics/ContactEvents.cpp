@@ -74,7 +74,7 @@ void PhysicsWorld::Impl::build_receivers(std::uint32_t si, Node& n, Node* body_n
 // The collider's node, then its body's node, get the callback (see engine/Physics.h).
 void PhysicsWorld::Impl::notify(const Item& self, Node& other, Callback cb) {
     const Receivers& rc = receivers[self.slot];
-    if (rc.walk || has_changed_components()) {
+    if (rc.walk || side_changed(self)) {
         call(*self.node, other, cb);
         if (self.body_node) call(*self.body_node, other, cb);
         return;
@@ -92,7 +92,8 @@ void PhysicsWorld::Impl::notify(const Item& self, Node& other, Callback cb) {
 
 bool PhysicsWorld::Impl::after_receiver(const Item& self, const Receiver& r, Node& other, Callback cb) {
     const std::uint8_t bit = callback_bit(cb);
-    if (!has_changed_components() && (r.c->contact_defaults() & bit)) {
+    const bool changed = side_changed(self);
+    if (!changed && (r.c->contact_defaults() & bit)) {
         // That was an empty default: leave this receiver out of the callback from now on, and
         // out of the list once it takes none (as the next rebuild of the list would).
         Receivers& live = receivers[self.slot];
@@ -107,8 +108,8 @@ bool PhysicsWorld::Impl::after_receiver(const Item& self, const Receiver& r, Nod
             break;
         }
     }
-    if (!has_changed_components()) return true;
-    // A handler added components: go on over the nodes as they are now.
+    if (!changed) return true;
+    // A handler added components to this side: go on over its nodes as they are now.
     if (!r.on_body) {
         call(*self.node, other, cb, r.index + 1);
         if (self.body_node) call(*self.body_node, other, cb);
@@ -165,17 +166,18 @@ void PhysicsWorld::dispatch_contacts() {
         if (w.removals != removals_at_step &&
             (w.slots[ia.slot].gen != ia.gen || w.slots[ib.slot].gen != ib.gen))
             return;
-        // Sides without a receiver for the callback (most colliders) are skipped; once components
-        // were added, every side is delivered by walking its nodes.
+        // Sides without a receiver for the callback (most colliders) are skipped; a side whose
+        // nodes gained components during the delivery is delivered by walking its nodes.
         const auto deliver = [&](const Impl::Item& self, Node& other, Callback cb,
                                  std::uint8_t bit) PHYSICS_ALWAYS_INLINE {
-            if (!(self.callbacks & bit) && !w.has_changed_components()) return;
+            const bool changed = w.side_changed(self);
+            if (!(self.callbacks & bit) && !changed) return;
             const Impl::Receivers& rc = w.receivers[self.slot];
-            if (rc.n == 1 && !rc.walk && !w.has_changed_components()) {  // most sides: one receiver
+            if (rc.n == 1 && !rc.walk && !changed) {  // most sides: one receiver
                 const Impl::Receiver r = rc.r[0];  // a handler may register colliders, moving the table
                 if (!(r.mask & bit)) return;
                 invoke(r.c, other, cb);
-                if (!w.has_changed_components() && !(r.c->contact_defaults() & bit)) return;
+                if (!w.side_changed(self) && !(r.c->contact_defaults() & bit)) return;
                 w.after_receiver(self, r, other, cb);
                 return;
             }

@@ -323,6 +323,14 @@ struct PhysicsWorld::Impl {
         }
     }
     bool has_changed_components() const { return scene && scene->components_attached() != attached_at_step; }
+    // Whether this side's nodes gained components since its receiver list was built: only then
+    // (a handler attached them during this step's delivery) is the list stale for that side.
+    bool side_changed(const Item& self) const {
+        if (!has_changed_components()) return false;
+        const Slot& s = slots[self.slot];
+        return self.node->components().size() != s.seen_components ||
+               (self.body_node && self.body_node->components().size() != s.seen_body_components);
+    }
     void build_receivers(std::uint32_t si, Node& n, Node* body_node);
     void notify(const Item& self, Node& other, physics::Callback cb);
     // After receiver r took callback cb: drops an empty default from the list, and when a handler
