@@ -16,10 +16,13 @@ void BattleCrowd::update() {
         if (!skills) return;
         for (int i = 0; i < SkillManager::ATK_SKILL_COUNT; ++i)
             skills->addGameSkillList(skills->getSkillAtkData(i, SkillManager::ATK_MAX_LEVEL));
-        AppGame::base_hp_add = 1 << 30;
         game->sp_role->initGameSkill();
         armed_ = true;
     }
+    // Every frame, as the hero's skills recompute its health: no crowd empties it, and no
+    // level-up box stops the crowd (the next level stays out of reach of ordinary gems).
+    AppGame::base_hp_add = 1 << 30;
+    game->game_max_exp = 1 << 30;
     int alive = 0;
     for (const auto& c : game->sp_layer->children()) alive += c->compare_tag("game_enemy") && !c->destroyed() ? 1 : 0;
     // The four ordinary kinds of the first map (chasers, runners, chargers, shooters), anywhere
