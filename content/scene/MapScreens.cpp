@@ -66,7 +66,13 @@ Node& map_card(Node& screen, UI_Map& ui, int i) {
 
     // While partner i can still be won, its marker shows on card i.
     Node& partner = ui_node(card, "partner", {330, 120}, {200, 200});
-    ui_image(partner, "badge", "ui/partner_badge", {0, 10}, {140, 140});
+    // Each map's own partner: the dog's face, the cat or the falcon on the badge's ring.
+    if (i == 0) {
+        ui_image(partner, "badge", "ui/partner_badge", {0, 10}, {140, 140});
+    } else {
+        ui_image(partner, "badge", "ui/partner_badge_ring", {0, 10}, {140, 140});
+        ui_image(partner, "figure", i == 1 ? "partner/cat" : "partner/falcon", {0, 12}, {118, 118});
+    }
     ui_image(partner, "plate", "ui/toast", {0, -72}, {190, 58});
     outlined(ui_local_text(partner, "label", "伙伴", "Partner", {0, -70}, {180, 50}, 40, kGold));
     ui.map_partner.push_back(&partner);
