@@ -19,8 +19,8 @@ void BattleCrowd::update() {
         game->sp_role->initGameSkill();
         armed_ = true;
     }
-    // Every frame, as the hero's skills recompute its health: no crowd empties it, and no
-    // level-up box stops the crowd (the next level stays out of reach of ordinary gems).
+    // Every frame, as the hero's skills recompute its health: no crowd empties it, and the next
+    // level stays out of reach of ordinary gems, so level-up boxes seldom stop the crowd.
     AppGame::base_hp_add = 1 << 30;
     game->game_max_exp = 1 << 30;
     int alive = 0;

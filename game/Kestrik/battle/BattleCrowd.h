@@ -1,7 +1,8 @@
 #pragma once
 // A crowded battle for measuring frames: keeps a number of ordinary enemies alive on the field,
 // gives the hero every attack skill at its top ordinary level and a health no crowd wears down,
-// and keeps the next level out of reach so that no level-up box stops the battle.
+// and keeps the next level out of reach of ordinary gems, so that level-up boxes (which stop the
+// battle) come only from the rare gem that raises a level by itself.
 // kestrik --crowd adds it; a played battle never has one.
 #include "engine/Node.h"
 #include "engine/Random.h"
