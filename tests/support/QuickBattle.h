@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "Kestrik/core/AppGame.h"
 #include "KestrikFixture.h"
 #include "TempData.h"
 #include "engine/Random.h"
@@ -26,7 +27,10 @@ protected:
 
     /// Builds the game on `map` with the generator seeded, loads `script_name` and runs the first
     /// frame, in which the start-up hooks open the battle (the app's scripts start after it too).
-    engine::ScriptRunner open(int map, std::uint64_t seed, const std::string& script_name) {
+    /// `gear`, when given, replaces the starter set the hero takes its attack, hit points and
+    /// defence from (as a forge would).
+    engine::ScriptRunner open(int map, std::uint64_t seed, const std::string& script_name,
+                              std::optional<AppGame::HeroStats> gear = std::nullopt) {
         data_.emplace("quick_battle");
         engine::shared_random().seed(seed);
         scene_ = std::make_unique<engine::Scene>();
@@ -35,6 +39,8 @@ protected:
         setup.settings = &data_->settings();
         setup.battle = map;
         content::build_game(*scene_, setup);
+        if (gear)
+            if (AppGame* app = AppGame::Instance()) app->quick_battle_stats = *gear;
         auto script = engine::ScriptRunner::load(std::filesystem::path(KESTRIK_CONTENT_DIR) / ".." / "tests" /
                                                  "scripts" / script_name);
         scene_->frame(dt);

@@ -2,15 +2,19 @@
 // first offer of every level-up (tests/scripts/battle_levels.txt, which the app also runs with
 // --headless --battle 0 --script). The run must grow: battle level 8 or more, with at least five
 // skills owned, every level-up having opened the choice. Where a run ends is chaotic (every
-// contact and drop moves the whole trajectory): over forty seeds of this script the runs the hero
-// lives through end between level 6 and 24, nearly all at 8 or more, and about a third below 10.
+// contact and drop moves the whole trajectory), so the bar is a level most runs pass.
+// The hero wears the "modest" gear tier (half an hour of forging): the shelter's waves kill the
+// unforged starter set within the first minutes, before a run can show any growth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "QuickBattle.h"
 #include "Kestrik/core/AppGame.h"
 #include "Kestrik/battle/UI_Game.h"
+#include "Kestrik/bot/BotTables.h"
 #include "Kestrik/skills/SkillManager.h"
 #include "engine/Scene.h"
 #include "engine/Script.h"
@@ -20,7 +24,12 @@ namespace {
 class SkillBattleRun : public QuickBattle {};
 
 TEST_F(SkillBattleRun, ABotTakingTheFirstOfferReachesLevelEightWithFiveSkills) {
-    auto script = open(0, 4, "battle_levels.txt");
+    const std::vector<GearTier> tiers =
+        load_gear_tiers(std::filesystem::path(KESTRIK_CONTENT_DIR) / "tables" / bot_tables::gear_file());
+    const auto modest = std::find_if(tiers.begin(), tiers.end(), [](const GearTier& t) { return t.name == "modest"; });
+    ASSERT_NE(modest, tiers.end());
+    auto script = open(0, 4, "battle_levels.txt",
+                       AppGame::HeroStats{modest->hero_value(0), modest->hero_value(1), modest->hero_value(2)});
     engine::Scene& scene = this->scene();
     UI_Game* game = UI_Game::Instance();
     SkillManager* skills = SkillManager::Instance();
