@@ -35,20 +35,15 @@ bool Atlas::new_page() {
     if (!t) return false;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    // A new texture's content is undefined: start from transparent texels.
-    std::vector<std::uint32_t> zero(static_cast<std::size_t>(page_size_) * static_cast<std::size_t>(page_size_), 0);
-    SDL_UpdateTexture(t, nullptr, zero.data(), page_size_ * 4);
+    // A new texture's content is undefined; only the texels around regions are ever sampled,
+    // and each upload writes its region's transparent margin with it, so the page is not cleared.
     Page p;
     p.texture = t;
     pages_.push_back(std::move(p));
     int page = static_cast<int>(pages_.size()) - 1;
-    // The white patch: 8 x 8 texels, sampled at its centre.
-    std::uint32_t white[64];
-    std::fill(std::begin(white), std::end(white), 0xffffffffu);
     int x = 0, y = 0;
     place(pages_.back(), 8, 8, x, y);
-    SDL_Rect r{x + kPad, y + kPad, 8, 8};
-    SDL_UpdateTexture(t, &r, white, 8 * 4);
+    SDL_Rect r = put_white(pages_.back(), x, y);
     float c = static_cast<float>(page_size_);
     AtlasRegion w;
     w.page = page;
@@ -97,7 +92,8 @@ AtlasRegion Atlas::upload(int page, int x, int y, SDL_Surface* s) {
     if (!conv) return {};
     SDL_Rect r{x + kPad, y + kPad, conv->w, conv->h};
     if (SDL_MUSTLOCK(conv)) SDL_LockSurface(conv);
-    SDL_UpdateTexture(pages_[static_cast<std::size_t>(page)].texture, &r, conv->pixels, conv->pitch);
+    write_padded(pages_[static_cast<std::size_t>(page)].texture, x, y, conv->w, conv->h,
+                 static_cast<const std::uint32_t*>(conv->pixels), conv->pitch);
     if (SDL_MUSTLOCK(conv)) SDL_UnlockSurface(conv);
     float c = static_cast<float>(page_size_);
     AtlasRegion a;
@@ -160,18 +156,35 @@ AtlasRegion Atlas::add(SDL_Surface* s) {
 }
 
 void Atlas::clear() {
-    std::vector<std::uint32_t> zero(static_cast<std::size_t>(page_size_) * static_cast<std::size_t>(page_size_), 0);
+    // Regions placed from now on write their own margins over whatever the old ones left.
     for (Page& p : pages_) {
         p.shelves.clear();
         p.next_y = 0;
-        SDL_UpdateTexture(p.texture, nullptr, zero.data(), page_size_ * 4);
         int x = 0, y = 0;
         place(p, 8, 8, x, y);  // the white patch keeps its spot (and its texels)
-        std::uint32_t white[64];
-        std::fill(std::begin(white), std::end(white), 0xffffffffu);
-        SDL_Rect r{x + kPad, y + kPad, 8, 8};
-        SDL_UpdateTexture(p.texture, &r, white, 8 * 4);
+        put_white(p, x, y);
     }
+}
+
+void Atlas::write_padded(SDL_Texture* t, int x, int y, int w, int h, const std::uint32_t* pixels, int pitch) {
+    // The region and its transparent margin in one upload.
+    const int pw = w + 2 * kPad, ph = h + 2 * kPad;
+    staging_.assign(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph), 0);
+    for (int row = 0; row < h; ++row) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const Uint8*>(pixels) + row * pitch);
+        std::copy(src, src + w, staging_.begin() + (row + kPad) * pw + kPad);
+    }
+    SDL_Rect r{x, y, pw, ph};
+    SDL_UpdateTexture(t, &r, staging_.data(), pw * 4);
+    // Large pictures are rare: do not keep their buffer.
+    if (staging_.capacity() > 256u * 256u) std::vector<std::uint32_t>().swap(staging_);
+}
+
+SDL_Rect Atlas::put_white(Page& p, int x, int y) {
+    std::uint32_t white[64];
+    std::fill(std::begin(white), std::end(white), 0xffffffffu);
+    write_padded(p.texture, x, y, 8, 8, white, 8 * 4);
+    return {x + kPad, y + kPad, 8, 8};
 }
 
 void QuadBatch::grow(std::size_t v) {

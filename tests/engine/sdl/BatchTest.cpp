@@ -1,6 +1,6 @@
 // The quad batcher without a renderer: what it queues for quads on, off and across the
 // viewport's edge and for sprites with transparent margins, and the sine and cosine its corners
-// are turned with.
+// are turned with; the atlas page's margins round its regions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -172,6 +172,48 @@ TEST(SdlBatch, SpritesSkipTheirTransparentMarginsWhateverTheFlip) {
         ASSERT_EQ(snapped.queued_vertices(), 6u);
         EXPECT_EQ(snapped.vertices()[2].position.x, 400);
         EXPECT_EQ(snapped.vertices()[2].tex_coord.x, r.u1);
+    }
+    SDL_DestroyRenderer(ren);
+    SDL_FreeSurface(target);
+}
+
+TEST(SdlAtlas, ARegionPlacedOverAnOldOneBringsItsTransparentMargin) {
+    // Pages are never cleared as a whole: a region's upload must carry its margin, or the
+    // filter would mix in what a region placed there before a clear() left behind.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* ren = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(ren, nullptr) << SDL_GetError();
+    {
+        engine_sdl::Atlas atlas(ren, 64, 1);
+        auto solid = [](int w, int h, Uint32 argb) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            SDL_FillRect(s, nullptr, argb);
+            return s;
+        };
+        SDL_Surface* red = solid(40, 8, 0xffff0000), *blue = solid(4, 4, 0xff0000ff);
+        engine_sdl::AtlasRegion old = atlas.add(red);
+        atlas.clear();
+        engine_sdl::AtlasRegion now = atlas.add(blue);
+        SDL_FreeSurface(red);
+        SDL_FreeSurface(blue);
+        ASSERT_TRUE(old.valid() && now.valid());
+        ASSERT_EQ(now.page, old.page);
+        ASSERT_EQ(now.x, old.x);  // the same spot, so the red texels lie under the new margin
+        ASSERT_EQ(now.y, old.y);
+        // The page's texels, copied one to one.
+        SDL_Texture* page = atlas.texture(now.page);
+        SDL_SetTextureBlendMode(page, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(ren, page, nullptr, nullptr);
+        SDL_RenderFlush(ren);
+        const auto texel = [&](int x, int y) {
+            return static_cast<const Uint32*>(target->pixels)[y * (target->pitch / 4) + x];
+        };
+        for (int y = now.y - 2; y < now.y + now.h + 2; ++y)
+            for (int x = now.x - 2; x < now.x + now.w + 2; ++x) {
+                bool inside = x >= now.x && x < now.x + now.w && y >= now.y && y < now.y + now.h;
+                EXPECT_EQ(texel(x, y), inside ? 0xff0000ffu : 0u) << x << "," << y;
+            }
+        EXPECT_EQ(texel(old.x + old.w - 1, old.y), 0xffff0000u);  // beyond the margin, as it was
     }
     SDL_DestroyRenderer(ren);
     SDL_FreeSurface(target);

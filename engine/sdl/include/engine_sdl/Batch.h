@@ -53,11 +53,16 @@ private:
     bool new_page();
     AtlasRegion upload(int page, int x, int y, SDL_Surface* s);
     static void trim(SDL_Surface* s, AtlasRegion& a);
+    /// Uploads a w x h picture at (x, y) + the margin, with its margin of transparent texels.
+    void write_padded(SDL_Texture* t, int x, int y, int w, int h, const std::uint32_t* pixels, int pitch);
+    /// Writes the white patch of `p` at the spot (x, y) placed for it; its rectangle.
+    SDL_Rect put_white(Page& p, int x, int y);
 
     SDL_Renderer* renderer_;
     int page_size_;
     int max_pages_;
     std::vector<Page> pages_;
+    std::vector<std::uint32_t> staging_;  // a region with its margin, on its way to the page
 };
 
 /// Accumulates textured, coloured triangles for one texture at a time, in a buffer kept from
