@@ -13,8 +13,16 @@ namespace {
 constexpr int kChannels = 32;
 }
 
-SdlAudio::SdlAudio(const std::vector<engine::SynthRecipe>& clips) {
+SdlAudio::SdlAudio(const std::vector<engine::SynthRecipe>& clips, std::function<void()> on_worker) {
     for (const engine::SynthRecipe& r : clips) known_.insert(r.name);
+    worker_ = std::thread([this, clips, hook = std::move(on_worker)] {
+        if (hook) hook();
+        open(clips);
+        done_.store(true, std::memory_order_release);
+    });
+}
+
+void SdlAudio::open(const std::vector<engine::SynthRecipe>& clips) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::log_warn("audio: no audio subsystem (", SDL_GetError(), "); sound is off");
         return;
@@ -43,6 +51,7 @@ SdlAudio::SdlAudio(const std::vector<engine::SynthRecipe>& clips) {
 }
 
 SdlAudio::~SdlAudio() {
+    if (worker_.joinable()) worker_.join();
     if (!open_) return;
     Mix_HaltChannel(-1);
     for (auto& [name, c] : chunks_) Mix_FreeChunk(c);
@@ -50,25 +59,61 @@ SdlAudio::~SdlAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-int SdlAudio::play(const std::string& clip, bool loop, float volume) {
+void SdlAudio::settle(bool wait) const {
+    if (!worker_.joinable() || (!wait && !started())) return;
+    worker_.join();
+    // The early clips start in the order they were asked for, with the volumes they have now.
+    // (Called from is_playing too; the object itself is never const.)
+    auto* self = const_cast<SdlAudio*>(this);
+    for (const Early& e : early_) self->start(e.voice, e.clip, e.loop, e.volume);
+    early_.clear();
+}
+
+bool SdlAudio::has_device() const {
+    settle(true);
+    return open_;
+}
+
+bool SdlAudio::start(int voice, const std::string& clip, bool loop, float volume) {
+    if (!open_) {
+        silent_voice_[voice] = silent_.play(clip, loop, volume);
+        return true;
+    }
     auto it = chunks_.find(clip);
-    bool known = open_ ? it != chunks_.end() : known_.count(clip) != 0;
+    if (it == chunks_.end()) return false;  // an early clip whose recipe did not load
+    int ch = Mix_PlayChannel(-1, it->second, loop ? -1 : 0);
+    if (ch < 0 || ch >= kChannels) return false;
+    Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    channel_voice_[static_cast<std::size_t>(ch)] = voice;
+    return true;
+}
+
+int SdlAudio::play(const std::string& clip, bool loop, float volume) {
+    settle(false);
+    const bool ready = !worker_.joinable();
+    // Before the device is known every recipe counts; after, a device plays only what loaded.
+    bool known = ready && open_ ? chunks_.count(clip) != 0 : known_.count(clip) != 0;
     if (!known) {
         if (unknown_logged_.insert(clip).second) engine::log_warn("audio: unknown clip '", clip, "'");
         return -1;
     }
-    if (!open_) return silent_.play(clip, loop, volume);
-    int ch = Mix_PlayChannel(-1, it->second, loop ? -1 : 0);
-    if (ch < 0 || ch >= kChannels) return -1;
-    Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     int voice = next_voice_++;
-    channel_voice_[static_cast<std::size_t>(ch)] = voice;
+    if (!ready) {
+        early_.push_back({voice, clip, loop, volume});
+        return voice;
+    }
+    if (!start(voice, clip, loop, volume)) return -1;
     return voice;
 }
 
 void SdlAudio::stop(int voice) {
+    settle(false);
+    if (worker_.joinable()) {
+        std::erase_if(early_, [voice](const Early& e) { return e.voice == voice; });
+        return;
+    }
     if (!open_) {
-        silent_.stop(voice);
+        if (auto it = silent_voice_.find(voice); it != silent_voice_.end()) silent_.stop(it->second);
         return;
     }
     for (int ch = 0; ch < kChannels; ++ch)
@@ -79,8 +124,14 @@ void SdlAudio::stop(int voice) {
 }
 
 void SdlAudio::set_volume(int voice, float volume) {
+    settle(false);
+    if (worker_.joinable()) {
+        for (Early& e : early_)
+            if (e.voice == voice) e.volume = volume;
+        return;
+    }
     if (!open_) {
-        silent_.set_volume(voice, volume);
+        if (auto it = silent_voice_.find(voice); it != silent_voice_.end()) silent_.set_volume(it->second, volume);
         return;
     }
     if (voice <= 0) return;
@@ -90,7 +141,13 @@ void SdlAudio::set_volume(int voice, float volume) {
 }
 
 bool SdlAudio::is_playing(int voice) const {
-    if (!open_) return silent_.is_playing(voice);
+    settle(false);
+    if (worker_.joinable())
+        return std::any_of(early_.begin(), early_.end(), [voice](const Early& e) { return e.voice == voice; });
+    if (!open_) {
+        auto it = silent_voice_.find(voice);
+        return it != silent_voice_.end() && silent_.is_playing(it->second);
+    }
     if (voice <= 0) return false;
     for (int ch = 0; ch < kChannels; ++ch)
         if (channel_voice_[static_cast<std::size_t>(ch)] == voice) return Mix_Playing(ch) != 0;

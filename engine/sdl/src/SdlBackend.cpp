@@ -124,6 +124,8 @@ SdlBackend::SdlBackend(const engine::BackendOptions& o, const std::vector<engine
     } else {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
             throw std::runtime_error(std::string("SDL video does not start (no display?): ") + SDL_GetError());
+        // The device opens on its own thread meanwhile (see SdlAudio).
+        if (o.audio) sdl_audio_ = std::make_unique<SdlAudio>(sounds);
         Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         fullscreen_ = o.fullscreen;
         window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -157,7 +159,6 @@ SdlBackend::SdlBackend(const engine::BackendOptions& o, const std::vector<engine
     batch_->set_cut_at_viewport(!software);
     sprites_->before_change = [this] { batch_->flush(); };
     text_ = std::make_unique<TextCache>(renderer_);
-    if (!headless_ && o.audio) sdl_audio_ = std::make_unique<SdlAudio>(sounds);
     start_counter_ = SDL_GetPerformanceCounter();
 }
 
@@ -244,6 +245,7 @@ bool key_of(SDL_Scancode sc, engine::Key& k) {
 
 bool SdlBackend::poll(engine::Scene& scene) {
     if (headless_) return true;
+    if (sdl_audio_) sdl_audio_->update();
     bool running = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle_event(scene, e, running);

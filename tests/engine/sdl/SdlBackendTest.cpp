@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 
 #include "engine/Camera.h"
@@ -403,6 +404,50 @@ TEST(SdlAudio, VoicesStayTiedToTheirPlay) {
     for (const std::string& line : log.lines())
         if (line.find("no_such_clip") != std::string::npos) ++reports;
     EXPECT_EQ(reports, 1);
+}
+
+TEST(SdlAudio, ClipsAskedForWhileTheDeviceOpensStartOnceItHas) {
+    // The device opens on a worker; the game's tune is asked for before the first frame, long
+    // before a slow device is ready. It must play then, and what was stopped meanwhile must not.
+    const std::vector<SynthRecipe> clips = {
+        {"bgm", 2.0, 0.6f, {{.duration = 2.0, .wave = SynthWave::Triangle, .f0 = 220}}},
+        {"coin", 0.34, 0.7f, {{.duration = 0.34, .f0 = 1318.5, .decay = 0.1}}},
+    };
+    struct Case {
+        const char* driver;
+        bool device;
+    };
+    for (const Case c : {Case{"dummy", true}, Case{"no_such_driver", false}}) {
+        SCOPED_TRACE(c.driver);
+        SDL_setenv("SDL_AUDIODRIVER", c.driver, 1);
+        LogCapture log;
+        std::promise<void> go;
+        engine_sdl::SdlAudio audio(clips, [ready = go.get_future().share()] { ready.wait(); });
+        EXPECT_FALSE(audio.started());
+        int tune = audio.play("bgm", true, 0.5f);
+        int coin = audio.play("coin", false, 1.0f);
+        ASSERT_GT(tune, 0);
+        ASSERT_GT(coin, 0);
+        EXPECT_NE(tune, coin);
+        EXPECT_TRUE(audio.is_playing(tune));
+        audio.stop(coin);
+        EXPECT_FALSE(audio.is_playing(coin));
+        EXPECT_EQ(audio.play("no_such_clip", false, 1), -1);
+        go.set_value();
+        if (audio.has_device() != c.device) {
+            if (c.device) GTEST_SKIP() << "no dummy audio driver";
+            ADD_FAILURE() << "a device opened through a driver that does not exist";
+        }
+        EXPECT_TRUE(audio.started());
+        EXPECT_TRUE(audio.is_playing(tune));  // now on a channel, or on the silent backend
+        EXPECT_FALSE(audio.is_playing(coin));
+        int later = audio.play("coin", false, 1.0f);
+        EXPECT_GT(later, tune);  // voice ids never repeat across the start
+        audio.stop(tune);
+        EXPECT_FALSE(audio.is_playing(tune));
+        EXPECT_TRUE(audio.is_playing(later));
+    }
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 }  // namespace
