@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <system_error>
 
 #include "engine/Log.h"
 
@@ -15,11 +16,20 @@ constexpr int kChannels = 32;
 
 SdlAudio::SdlAudio(const std::vector<engine::SynthRecipe>& clips, std::function<void()> on_worker) {
     for (const engine::SynthRecipe& r : clips) known_.insert(r.name);
-    worker_ = std::thread([this, clips, hook = std::move(on_worker)] {
+    auto work = [this, clips, hook = std::move(on_worker)] {
         if (hook) hook();
         open(clips);
         done_.store(true, std::memory_order_release);
-    });
+    };
+#ifdef __EMSCRIPTEN__
+    work();  // the page's build has no threads
+#else
+    try {
+        worker_ = std::thread(work);
+    } catch (const std::system_error&) {
+        work();  // no thread to be had: open it here
+    }
+#endif
 }
 
 void SdlAudio::open(const std::vector<engine::SynthRecipe>& clips) {
