@@ -385,11 +385,18 @@ void SdlBackend::draw_frame(engine::Scene& scene, int out_w, int out_h) {
     batch_->set_viewport(out_w, out_h);
     f.clip = {};
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
+    // A canvas that fills the output leaves no bars: clearing to its colour draws the same
+    // pixels as a clear and a blended rectangle over all of them, at a fraction of the cost.
+    const bool no_bars = f.box.x <= 0 && f.box.y <= 0 && f.box.width >= static_cast<float>(out_w) &&
+                         f.box.height >= static_cast<float>(out_h);
+    const SDL_Color clear = no_bars ? kBackground : kBars;
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer_);
-    SDL_FRect canvas{f.box.x, f.box.y, f.box.width, f.box.height};
-    SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, 255);
-    SDL_RenderFillRectF(renderer_, &canvas);
+    if (!no_bars) {
+        SDL_FRect canvas{f.box.x, f.box.y, f.box.width, f.box.height};
+        SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, 255);
+        SDL_RenderFillRectF(renderer_, &canvas);
+    }
     f.canvas_clip = {true, static_cast<int>(std::floor(f.box.x)), static_cast<int>(std::floor(f.box.y)),
                      static_cast<int>(std::ceil(f.box.width)), static_cast<int>(std::ceil(f.box.height))};
     batch_->reset_calls();
