@@ -25,7 +25,12 @@ SdlAudio::SdlAudio(const std::vector<engine::SynthRecipe>& clips, std::function<
     work();  // the page's build has no threads
 #else
     try {
-        worker_ = std::thread(work);
+        // SDL keeps per-thread data (its error text) for a thread it did not start; let it go
+        // before the thread ends, or it is lost for good.
+        worker_ = std::thread([work] {
+            work();
+            SDL_TLSCleanup();
+        });
     } catch (const std::system_error&) {
         work();  // no thread to be had: open it here
     }
