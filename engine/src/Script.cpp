@@ -34,6 +34,17 @@ bool parse_key(const std::string& s, Key& k) {
     return false;
 }
 
+// What a finger pressing at the button's centre would touch instead of it (an overlay, a box
+// over a screen), or null when the press reaches the button. A point nothing takes (a button
+// scrolled out of its view) is left to the button, as are buttons in the world.
+const Node* covered_by(Scene& scene, const Button& b) {
+    const UiLayout l = UiSystem::layout_of(b.node());
+    if (!l.canvas || l.canvas->world_space) return nullptr;
+    const Node* hit = scene.ui().hit_test(scene, l.center);
+    if (!hit || scene.ui().button_at(scene, l.center) == &b) return nullptr;
+    return hit;
+}
+
 }  // namespace
 
 ScriptRunner ScriptRunner::parse(const std::string& text, std::string source) {
@@ -169,7 +180,8 @@ void ScriptRunner::tick(Scene& scene, float dt) {
                 Node* n = scene.find(c.path);
                 if (c.optional) {
                     Button* b = n ? n->get_component<Button>() : nullptr;
-                    if (!b || !n->active_in_hierarchy() || !b->interactable || !b->enabled()) {
+                    if (!b || !n->active_in_hierarchy() || !b->interactable || !b->enabled() ||
+                        covered_by(scene, *b)) {
                         ++pc_;
                         break;  // not up now: nothing to press
                     }
@@ -179,6 +191,8 @@ void ScriptRunner::tick(Scene& scene, float dt) {
                 if (!b) fail(c, "node '" + c.path + "' has no button");
                 if (!n->active_in_hierarchy()) fail(c, "node '" + c.path + "' is hidden");
                 if (!b->interactable || !b->enabled()) fail(c, "button '" + c.path + "' is not pressable");
+                if (const Node* over = covered_by(scene, *b))
+                    fail(c, "button '" + c.path + "' is covered by '" + over->name() + "'");
                 log("script: press ", c.path);
                 b->click();
                 ++pc_;

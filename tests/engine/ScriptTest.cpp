@@ -85,6 +85,38 @@ TEST_F(ScriptFixture, ParseErrorsAndUnpressableButtons) {
     EXPECT_EQ(presses, 0);
 }
 
+TEST_F(ScriptFixture, APressReachesOnlyWhatAFingerCouldReach) {
+    // An overlay drawn over the button (a video playing, a box over a screen) takes the touch:
+    // press fails naming it, press-if passes over; once it hides, the button is pressed again.
+    Node& overlay = scene.find("ui")->add_child("overlay");
+    auto& w = overlay.add_component<Widget>();
+    w.stretch = true;
+    w.raycast_target = true;
+    scene.flush_awakes();
+    auto skip = ScriptRunner::parse("press-if ui/start\nquit\n");
+    run(skip);
+    EXPECT_TRUE(skip.quit_requested());
+    EXPECT_EQ(presses, 0);
+    auto blocked = ScriptRunner::parse("press ui/start\n");
+    try {
+        run(blocked);
+        ADD_FAILURE() << "a covered button was pressed";
+    } catch (const ScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("button 'ui/start' is covered by 'overlay'"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(presses, 0);
+
+    w.raycast_target = false;  // drawn over it but letting touches through
+    auto through = ScriptRunner::parse("press ui/start\n");
+    run(through);
+    EXPECT_EQ(presses, 1);
+    overlay.set_active(false);
+    w.raycast_target = true;
+    auto hidden = ScriptRunner::parse("press ui/start\n");
+    run(hidden);
+    EXPECT_EQ(presses, 2);
+}
+
 TEST_F(ScriptFixture, DragHoldsTheJoystickThenReleases) {
     Node& zone = scene.find("ui")->add_child("stick");
     zone.add_component<Widget>().stretch = true;

@@ -1,7 +1,8 @@
 #pragma once
 // Scripted input for integration tests, screenshots and demos. One command a line:
-//   press <node path>             click the button on that node (it must exist, be active and pressable)
-//   press-if <node path>          the same when that button is shown and pressable; else go on
+//   press <node path>             click the button on that node (it must exist, be active and pressable,
+//                                 and a touch at its centre must reach it: nothing drawn over it takes it)
+//   press-if <node path>          the same when that button is shown, pressable and reachable; else go on
 //   drag <dx> <dy> <seconds>      hold the joystick deflected by (dx, dy) canvas pixels
 //   key <name> <seconds>          hold a key: up down left right w a s d escape space enter
 //   wait <seconds>                let the game run
