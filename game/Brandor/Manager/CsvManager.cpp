@@ -1,8 +1,7 @@
 #include "Brandor/Manager/CsvManager.h"
 
-#include <exception>
-
 #include "Brandor/App.h"
+#include "Common/table/TableGather.h"
 #include "Common/table/TableLoadError.h"
 #include "engine/Log.h"
 
@@ -12,14 +11,8 @@ namespace Brandor {
 
 void CsvManager::load_assets(const std::filesystem::path& dir) {
     std::vector<TableError> errors;
-    auto read = [&](TextAsset& asset, const std::string& file) {
-        try {
-            asset = TextAsset::load(dir / file);
-        } catch (const std::exception&) {
-            asset = TextAsset{file, {}};
-            errors.emplace_back((dir / file).string(), 0, 0, "cannot be read");
-        }
-    };
+    TableGather gather(errors);
+    const auto read = [&](TextAsset& asset, const std::string& file) { gather.read(asset, dir, file); };
     read(equip_value_csv, bt::equip_value_file(false));
     read(equip_value_en_csv, bt::equip_value_file(true));
     read(equip_name_csv, bt::equip_name_file(false));
@@ -35,14 +28,8 @@ void CsvManager::load_assets(const std::filesystem::path& dir) {
 BrandorTableSet CsvManager::parse_all(std::vector<TableError>& errors, std::vector<TableError>* warnings) const {
     const bool english = App::isEnglish();
     BrandorTableSet set;
-    auto parse = [&](CsvTable& out, const TextAsset& asset) {
-        try {
-            out = CsvTable::parse(asset.text, asset.name);
-        } catch (const TableError& e) {
-            errors.push_back(e);
-            out = CsvTable{};
-        }
-    };
+    TableGather gather(errors);
+    const auto parse = [&](CsvTable& out, const TextAsset& asset) { gather.parse(out, asset); };
     parse(set.equip_value, english ? equip_value_en_csv : equip_value_csv);
     parse(set.equip_name, english ? equip_name_en_csv : equip_name_csv);
     parse(set.equip_quality, english ? equip_quality_en_csv : equip_quality_csv);
@@ -82,12 +69,7 @@ void CsvManager::ReadData() {
 void CsvManager::ReadNames() {
     std::vector<TableError> errors;
     BrandorTableSet set = parse_all(errors);
-    if (!errors.empty()) {
-        for (const TableError& e : errors) engine::log_error("Brandor::CsvManager: ", e.what());
-        engine::log_error("Brandor::CsvManager: the name tables of the new language do not pass the check; "
-                          "the ones read before stay");
-        return;
-    }
+    if (!TableGather::usable_again(errors, "Brandor::CsvManager", "name")) return;
     equip_value_data = std::move(set.equip_value);
     equip_name_data = std::move(set.equip_name);
     equip_quality_data = std::move(set.equip_quality);

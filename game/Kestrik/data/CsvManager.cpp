@@ -1,8 +1,7 @@
 #include "Kestrik/data/CsvManager.h"
 
-#include <exception>
-
 #include "Kestrik/core/AppGame.h"
+#include "Common/table/TableGather.h"
 #include "Common/table/TableLoadError.h"
 #include "engine/Log.h"
 
@@ -10,14 +9,8 @@ namespace kt = kestrik_tables;
 
 void CsvManager::load_assets(const std::filesystem::path& dir) {
     std::vector<TableError> errors;
-    auto read = [&](TextAsset& asset, const std::string& file) {
-        try {
-            asset = TextAsset::load(dir / file);
-        } catch (const std::exception& e) {
-            asset = TextAsset{file, {}};
-            errors.emplace_back((dir / file).string(), 0, 0, "cannot be read");
-        }
-    };
+    TableGather gather(errors);
+    const auto read = [&](TextAsset& asset, const std::string& file) { gather.read(asset, dir, file); };
     read(sign_csv, kt::sign_file());
     read(skill_atk_csv, kt::skill_atk_file(false));
     read(skill_atk_en_csv, kt::skill_atk_file(true));
@@ -31,14 +24,8 @@ void CsvManager::load_assets(const std::filesystem::path& dir) {
 KestrikTableSet CsvManager::parse_all(std::vector<TableError>& errors, std::vector<TableError>* warnings) const {
     const bool english = AppGame::language_english;
     KestrikTableSet set;
-    auto parse = [&](CsvTable& out, const TextAsset& asset) {
-        try {
-            out = CsvTable::parse(asset.text, asset.name);
-        } catch (const TableError& e) {
-            errors.push_back(e);
-            out = CsvTable{};
-        }
-    };
+    TableGather gather(errors);
+    const auto parse = [&](CsvTable& out, const TextAsset& asset) { gather.parse(out, asset); };
     // The order of the game's start-up: sign-in, attack skills, base skills, waves, enemies.
     parse(set.sign, sign_csv);
     parse(set.skill_atk, english ? skill_atk_en_csv : skill_atk_csv);
@@ -83,12 +70,7 @@ void CsvManager::ReadData() {
 void CsvManager::ReadSkills() {
     std::vector<TableError> errors;
     KestrikTableSet set = parse_all(errors);
-    if (!errors.empty()) {
-        for (const TableError& e : errors) engine::log_error("CsvManager: ", e.what());
-        engine::log_error("CsvManager: the skill tables of the new language do not pass the check; "
-                          "the ones read before stay");
-        return;
-    }
+    if (!TableGather::usable_again(errors, "CsvManager", "skill")) return;
     skill_atk_data = std::move(set.skill_atk);
     skill_base_data = std::move(set.skill_base);
 }
