@@ -2,7 +2,8 @@
 //   node --experimental-websocket web/test/drive.mjs --page DIR [--shot FILE] [--bench]
 // Consent, cover, the forge (one strike, its item worn), a weapon drawn and worn at the camp, the
 // first map, the joystick dragged for a few seconds while the status hook shows the battle
-// running; then a reload, after which the purse and the worn items must read as before.
+// running; then a reload, after which the purse and the worn items must read as before; then a
+// blow on the anvil whose copy to IndexedDB never finishes, and a reload that must still have it.
 // --bench prints the page's figures instead: load to first frame, frame times in the menus and
 // in a battle of 500 enemies, the download size.
 import { createServer } from 'node:http';
@@ -146,6 +147,25 @@ async function reloadAndCheck(page, url, saved) {
   log(`after the reload: coins ${shown[0]}, hammers ${shown[1]}, ${weapons.length} weapon(s) with one worn, ${equips.length} forged item(s)`);
 }
 
+// A write the tab never finished copying to IndexedDB (the copy is made to fail, as when the tab
+// is closed at once): one blow on the anvil, then a reload, and the hammers must still read as
+// after the blow.
+async function unfinishedCopyKept(page, url) {
+  const fileInts = () => page.eval(`JSON.parse(FS.readFile('/save/settings.json', { encoding: 'utf8' })).ints`);
+  const before = (await fileInts()).total_power;
+  await page.eval(`(() => { const real = FS.syncfs;
+      FS.syncfs = function (populate, done) { if (populate) return real.apply(FS, arguments); }; })()`);
+  await tap(page, 'ui/forge_main/btn_datie');
+  await page.waitFor(`JSON.parse(FS.readFile('/save/settings.json', { encoding: 'utf8' })).ints.total_power !== ${before}`,
+                     'the blow to be written', 10000);
+  const written = (await fileInts()).total_power;
+  await loadPage(page, url);
+  const reread = await save(page);
+  if (reread.ints?.total_power !== written)
+    throw new Error(`a write whose copy to IndexedDB never finished was lost: hammers ${reread.ints?.total_power} after the reload, ${written} written (${before} before)`);
+  log(`a write with its IndexedDB copy unfinished: hammers ${before} -> ${written}, ${reread.ints.total_power} after the reload`);
+}
+
 const server = await serve(pageDir);
 const url = `http://127.0.0.1:${server.address().port}/index.html`;
 const chrome = await launchChromium();
@@ -159,6 +179,7 @@ try {
   } else {
     const saved = await play(page, url);
     await reloadAndCheck(page, url, saved);
+    await unfinishedCopyKept(page, url);
     log('1 passed, 0 failed');
   }
 } catch (e) {
