@@ -217,8 +217,11 @@ int main(int argc, char** argv) {
     bo.headless = o.headless;
     bo.sprites_dir = content::content_dir() / "sprites";
     std::unique_ptr<engine::Backend> backend;
+    // Headless, only a screenshot (asked on the command line or by a script) draws anything; a run
+    // that can ask for none keeps no offscreen surface, renderer or font.
+    const bool may_draw = !o.headless || !o.screenshot.empty() || !o.script.empty();
     try {
-        backend = engine_sdl::make_sdl_backend(bo, content::sound_recipes());
+        backend = may_draw ? engine_sdl::make_sdl_backend(bo, content::sound_recipes()) : engine::make_null_backend();
     } catch (const std::exception& e) {
         if (!o.headless) {
             std::fprintf(stderr, "kestrik: cannot open the window: %s\n", e.what());
