@@ -202,11 +202,7 @@ int main(int argc, char** argv) {
 
     // One clock for the daily sign-in: the device's, until --date sets it or a script moves it.
     std::optional<LocalClock> clock;
-    const auto use_clock = [&clock] { AppGame::date_source = [&clock] { return clock->date(); }; };
-    if (!o.date.empty()) {
-        clock = LocalClock::parse(o.date);  // checked by its validator
-        use_clock();
-    }
+    if (!o.date.empty()) clock = LocalClock::parse(o.date);  // checked by its validator
 
     engine::Settings settings(data_dir / "settings.json");  // reports a damaged file itself
 
@@ -244,6 +240,8 @@ int main(int argc, char** argv) {
     if (!o.lang.empty()) setup.english = o.lang == "en";  // for this run; the stored choice stays
     setup.battle = o.battle;
     setup.weapon = o.weapon;
+    // The device's date until --date sets the clock or a script's next-day starts it.
+    setup.date_source = [&clock] { return (clock ? *clock : LocalClock::device_today()).date(); };
     try {
         content::build_game(scene, setup);
         if (!o.bot.empty()) {
@@ -269,10 +267,7 @@ int main(int argc, char** argv) {
         }
         script->screenshot = [&](const fs::path& p) { return backend->screenshot(scene, p); };
         script->next_day = [&] {
-            if (!clock) {
-                clock = LocalClock::device_today();
-                use_clock();
-            }
+            if (!clock) clock = LocalClock::device_today();
             clock->next_day();
             engine::log("clock: today is ", clock->text());
             return true;

@@ -54,6 +54,7 @@ void build_game(Scene& scene, const GameSetup& setup) {
     // one stops the start with its file, line and column before any screen shows.
     Node& root = scene.root().add_child("AppGame");
     auto& app = root.add_component<AppGame>();
+    app.date_source = setup.date_source;
     // The root sets the language switch to Chinese when it wakes, and the builders below write
     // each text in the switch's language as they make it: the root wakes first, then the command
     // line's choice is set, before any builder runs.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,6 @@ protected:
         data_.emplace("home");
         engine::set_log_to_stderr(false);
         AppGame::language_english = false;
-        AppGame::date_source = [] { return AppGame::LocalDate{5, 12}; };
         AppGame::has_agree = 1;
         AppGame::is_show_cg = 1;
     }
@@ -43,7 +43,6 @@ protected:
     void TearDown() override {
         teardown_scene();
         data_.reset();
-        AppGame::date_source = nullptr;
         AppGame::language_english = false;
         engine::set_log_to_stderr(true);
     }
@@ -62,6 +61,7 @@ protected:
         setup.content_dir = KESTRIK_CONTENT_DIR;
         setup.settings = &data_->settings();
         setup.english = english;
+        setup.date_source = [this] { return date_source(); };
         content::build_game(*scene_, setup);
         scene_->frame(dt);
         app = AppGame::Instance();
@@ -165,6 +165,8 @@ protected:
         return out;
     }
 
+    /// Today for the daily sign-in of the scenes build() makes.
+    std::function<AppGame::LocalDate()> date_source = [] { return AppGame::LocalDate{5, 12}; };
     std::optional<TempData> data_;
     engine::RecordingHost host_;
     std::unique_ptr<engine::Scene> scene_;

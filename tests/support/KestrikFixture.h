@@ -1,8 +1,8 @@
 #pragma once
 // The base of every survival-game fixture: each test starts from the process-wide values of a
 // fresh start, whatever the test before it left. The battle values are reset the way a battle's
-// start resets them (AppGame::resetBattleValues); the map, the result, the language switch and the
-// date hook take the values a new process has.
+// start resets them (AppGame::resetBattleValues); the map, the result and the language switch take
+// the values a new process has.
 #include <gtest/gtest.h>
 
 #include "Kestrik/core/AppGame.h"
@@ -14,6 +14,5 @@ protected:
         AppGame::game_fight_index = 0;
         AppGame::game_result = AppGame::Win;
         AppGame::language_english = false;
-        AppGame::date_source = nullptr;
     }
 };

@@ -91,7 +91,7 @@ int AppGame::getPartnerSpeed(int index) { return Prefs::get_int(indexed("partner
 void AppGame::setPartnerSpeed(int index, int value) { Prefs::set_int(indexed("partner_speed", index), value); }
 
 AppGame::LocalDate AppGame::today() {
-    if (date_source) return date_source();
+    if (const AppGame* app = Instance(); app && app->date_source) return app->date_source();
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

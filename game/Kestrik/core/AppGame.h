@@ -156,8 +156,10 @@ public:
 
     /// Daily rollover of the sign-in counters (day number = month * 30 + day).
     static void resetDay();
-    /// Where resetDay reads the date; the device's local date when unset (tests set it).
-    static inline std::function<LocalDate()> date_source;
+    /// Where resetDay reads the date: this scene's clock (the app's --date and next-day, a test's
+    /// day); the device's local date when empty.
+    std::function<LocalDate()> date_source;
+    /// Today by the running game's date_source, or the device's local date.
     static LocalDate today();
 
     // ---- Operations ---------------------------------------------------------------------------

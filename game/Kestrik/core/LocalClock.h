@@ -1,7 +1,7 @@
 #pragma once
 // A calendar date that stands in for the device's: the command line sets it (--date YYYY-MM-DD)
 // and a script moves it a day at a time (next-day), so that the daily sign-in can be played and
-// tested over several days in one run. The app feeds it to AppGame::date_source.
+// tested over several days in one run. The app hands it to the game as its date_source.
 #include <chrono>
 #include <optional>
 #include <string>

@@ -115,6 +115,7 @@ struct DayCase {
 };
 
 TEST_F(SavedProgressTest, ResetDayRollsTheSignInCountersOver) {
+    build();
     const DayCase cases[] = {
         {"fresh install", 0, 0, 0, 0, 0, {3, 10}, 100, 0, 0, 0, 0},
         {"after a free sign-in", 99, 1, 0, 0, 0, {3, 10}, 100, 0, 1, 0, 0},
@@ -130,7 +131,7 @@ TEST_F(SavedProgressTest, ResetDayRollsTheSignInCountersOver) {
         AppGame::sign_normal_count = c.normal_count;
         AppGame::has_sign_video = c.has_video;
         AppGame::sign_video_count = c.video_count;
-        AppGame::date_source = [&] { return c.date; };
+        app->date_source = [&] { return c.date; };
         engine::LogCapture log;
         AppGame::resetDay();
         auto s = reread();
@@ -144,7 +145,8 @@ TEST_F(SavedProgressTest, ResetDayRollsTheSignInCountersOver) {
 }
 
 TEST_F(SavedProgressTest, TwoRolloversOnOneDayCountOnce) {
-    AppGame::date_source = [] { return AppGame::LocalDate{6, 1}; };
+    build();
+    app->date_source = [] { return AppGame::LocalDate{6, 1}; };
     AppGame::has_sign_normal = 1;
     AppGame::resetDay();
     AppGame::has_sign_normal = 1;  // signed in again the same day

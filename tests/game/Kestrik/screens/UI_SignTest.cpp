@@ -36,7 +36,7 @@ class UI_SignTest : public HomeTest {
 protected:
     void SetUp() override {
         HomeTest::SetUp();
-        AppGame::date_source = [this] { return date_; };
+        date_source = [this] { return date_; };
     }
 
     /// The scene with the fixture table `table`, at the home screen.
