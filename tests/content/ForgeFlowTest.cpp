@@ -21,6 +21,7 @@
 #include "Kestrik/battle/UI_Game.h"
 #include "Kestrik/core/AppGame.h"
 #include "TempData.h"
+#include "WholeGame.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
@@ -44,13 +45,10 @@ protected:
         data_.emplace("forge_flow");
         if (!stored_equipment.empty()) Prefs::set_string(Brandor::App::equip_key, stored_equipment);
         engine::shared_random().seed(11);
-        scene_ = std::make_unique<engine::Scene>();
-        content::GameSetup setup;
-        setup.content_dir = KESTRIK_CONTENT_DIR;
-        setup.settings = &data_->settings();
+        content::GameSetup setup = whole_game_setup(*data_);
         setup.english = english;
         setup.battle = battle;
-        content::build_game(*scene_, setup);
+        build_whole_game(scene_, setup);
         scene_->frame(dt);
     }
 

@@ -31,6 +31,7 @@
 #include "Kestrik/screens/UI_TS.h"
 #include "Kestrik/screens/UI_Teach.h"
 #include "TempData.h"
+#include "WholeGame.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
@@ -85,13 +86,10 @@ protected:
         data_.reset();
         data_.emplace("language");
         engine::shared_random().seed(3);
-        scene_ = std::make_unique<engine::Scene>();
-        content::GameSetup setup;
-        setup.content_dir = KESTRIK_CONTENT_DIR;
-        setup.settings = &data_->settings();
+        content::GameSetup setup = whole_game_setup(*data_);
         setup.english = english;
         setup.battle = battle;
-        content::build_game(*scene_, setup);
+        build_whole_game(scene_, setup);
         frames(3);
     }
 

@@ -28,6 +28,7 @@
 #include "Kestrik/screens/UI_TS.h"
 #include "KestrikFixture.h"
 #include "TempData.h"
+#include "WholeGame.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -59,14 +60,7 @@ protected:
 
     void build() {
         host_.detach();
-        scene_ = std::make_unique<engine::Scene>();
-        host_.attach(*scene_);
-        host_.answer_with(engine::host_method::show_reward_video, AdsManager::node_name,
-                          engine::host_callback::video_success);
-        content::GameSetup setup;
-        setup.content_dir = KESTRIK_CONTENT_DIR;
-        setup.settings = &data_->settings();
-        content::build_game(*scene_, setup);
+        build_whole_game(scene_, whole_game_setup(*data_), &host_);
         scene_->frame(dt);
         app = AppGame::Instance();
         game = app->ui_game;

@@ -21,6 +21,7 @@
 #include "Kestrik/screens/UI_Main.h"
 #include "Kestrik/screens/UI_Weapon.h"
 #include "TempData.h"
+#include "WholeGame.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -52,17 +53,10 @@ protected:
     void build(std::optional<bool> english = false, std::uint64_t seed = 7) {
         teardown_scene();
         engine::shared_random().seed(seed);
-        scene_ = std::make_unique<engine::Scene>();
-        host_.attach(*scene_);
-        // Every reward video is watched to the end.
-        host_.answer_with(engine::host_method::show_reward_video, AdsManager::node_name,
-                          engine::host_callback::video_success);
-        content::GameSetup setup;
-        setup.content_dir = KESTRIK_CONTENT_DIR;
-        setup.settings = &data_->settings();
+        content::GameSetup setup = whole_game_setup(*data_);
         setup.english = english;
         setup.date_source = [this] { return date_source(); };
-        content::build_game(*scene_, setup);
+        build_whole_game(scene_, setup, &host_);  // every reward video watched to the end
         scene_->frame(dt);
         app = AppGame::Instance();
         forge = Brandor::App::Instance();

@@ -11,6 +11,7 @@
 #include "Kestrik/core/AppGame.h"
 #include "KestrikFixture.h"
 #include "TempData.h"
+#include "WholeGame.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Script.h"
@@ -33,12 +34,9 @@ protected:
                               std::optional<AppGame::HeroStats> gear = std::nullopt) {
         data_.emplace("quick_battle");
         engine::shared_random().seed(seed);
-        scene_ = std::make_unique<engine::Scene>();
-        content::GameSetup setup;
-        setup.content_dir = KESTRIK_CONTENT_DIR;
-        setup.settings = &data_->settings();
+        content::GameSetup setup = whole_game_setup(*data_);
         setup.battle = map;
-        content::build_game(*scene_, setup);
+        build_whole_game(scene_, setup);
         if (gear)
             if (AppGame* app = AppGame::Instance()) app->quick_battle_stats = *gear;
         auto script = engine::ScriptRunner::load(std::filesystem::path(KESTRIK_CONTENT_DIR) / ".." / "tests" /
