@@ -95,14 +95,23 @@ AppGame::LocalDate AppGame::today() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return LocalDate{local.tm_mon + 1, local.tm_mday};
+    return LocalDate{local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
 }
 
 void AppGame::resetDay() {
     LocalDate d = today();
     int day = d.month * 30 + d.day;
-    if (day == day_time) return;
+    // The day number alone sees no day pass from the 31st to the 1st; the full date does. A save
+    // from before the date was kept, or a date without its year, compares day numbers.
+    const int stamp = d.year > 0 ? d.year * 10000 + d.month * 100 + d.day : 0;
+    const int last_stamp = day_stamp;
+    const bool same_day = stamp != 0 && last_stamp != 0 ? stamp == last_stamp : day == day_time;
+    if (same_day) {
+        if (stamp != 0 && last_stamp == 0) day_stamp = stamp;  // a save from before keeps its first date
+        return;
+    }
     day_time = day;
+    day_stamp = stamp;
     engine::log("====== resetDay =====");
     // A counter moves on once per rollover that follows a taken reward, up to SIGN_MAX.
     if (has_sign_normal == 1) {

@@ -50,6 +50,7 @@ public:
     struct LocalDate {
         int month = 1;  // 1 to 12
         int day = 1;    // 1 to 31
+        int year = 0;   // 0: not known (then the day number alone tells days apart)
     };
 
     // ---- Fields wired by the scene builder ---------------------------------------------------
@@ -117,6 +118,9 @@ public:
     static constexpr StoredInt is_show_cg{"is_show_cg", 0};
     static constexpr const StoredInt& is_sound = SharedFlags::is_sound;
     static constexpr StoredInt day_time{"day_time", 0};
+    /// The calendar date of the last rollover as YYYYMMDD (0: not known), kept beside day_time: the
+    /// day number gives the 31st and the next month's 1st the same value.
+    static constexpr StoredInt day_stamp{"day_stamp", 0};
     static constexpr StoredInt has_sign_normal{"has_sign_normal", 0};
     static constexpr StoredInt sign_normal_count{"sign_normal_count", 0};
     static constexpr StoredInt has_sign_video{"has_sign_video", 0};

@@ -37,7 +37,7 @@ LocalClock LocalClock::device_today() {
 
 AppGame::LocalDate LocalClock::date() const {
     return AppGame::LocalDate{static_cast<int>(static_cast<unsigned>(day_.month())),
-                              static_cast<int>(static_cast<unsigned>(day_.day()))};
+                              static_cast<int>(static_cast<unsigned>(day_.day())), static_cast<int>(day_.year())};
 }
 
 void LocalClock::next_day() {

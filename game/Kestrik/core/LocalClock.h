@@ -19,7 +19,7 @@ public:
 
     explicit LocalClock(std::chrono::year_month_day day) : day_(day) {}
 
-    /// Month and day, as the daily rollover reads them.
+    /// Month, day and year, as the daily rollover reads them.
     AppGame::LocalDate date() const;
     /// Moves to the next calendar day (the 31st of December is followed by the 1st of January of
     /// the next year).

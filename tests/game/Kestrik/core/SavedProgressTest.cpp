@@ -144,6 +144,41 @@ TEST_F(SavedProgressTest, ResetDayRollsTheSignInCountersOver) {
     }
 }
 
+TEST_F(SavedProgressTest, ResetDayTellsTheThirtyFirstFromTheFirstByTheStoredDate) {
+    // The day number makes the 31st and the next month's 1st one day (1 * 30 + 31 == 2 * 30 + 1);
+    // the stored date tells them apart, and a save without one compares day numbers as before.
+    struct StampCase {
+        const char* name;
+        int day_time, stamp;
+        AppGame::LocalDate date;
+        bool rolls;
+        int stamp_after;
+    };
+    const StampCase cases[] = {
+        {"the 31st, then the 1st", 61, 20250131, {2, 1, 2025}, true, 20250201},
+        {"the same date again", 61, 20250201, {2, 1, 2025}, false, 20250201},
+        {"a year on, the same day number", 61, 20240201, {2, 1, 2025}, true, 20250201},
+        {"a save without a date, same day number", 61, 0, {2, 1, 2025}, false, 20250201},
+        {"a save without a date, a new day number", 60, 0, {2, 1, 2025}, true, 20250201},
+        {"a date without its year", 61, 20250131, {2, 1}, false, 20250131},
+    };
+    build();
+    for (const StampCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppGame::day_time = c.day_time;
+        AppGame::day_stamp = c.stamp;
+        AppGame::has_sign_normal = 1;
+        AppGame::sign_normal_count = 2;
+        app->date_source = [&] { return c.date; };
+        AppGame::resetDay();
+        auto s = reread();
+        EXPECT_EQ(s->get_int("sign_normal_count"), c.rolls ? 3 : 2);
+        EXPECT_EQ(s->get_int("has_sign_normal"), c.rolls ? 0 : 1);
+        EXPECT_EQ(s->get_int("day_time"), c.rolls ? c.date.month * 30 + c.date.day : c.day_time);
+        EXPECT_EQ(s->get_int("day_stamp"), c.stamp_after);
+    }
+}
+
 TEST_F(SavedProgressTest, TwoRolloversOnOneDayCountOnce) {
     build();
     app->date_source = [] { return AppGame::LocalDate{6, 1}; };
