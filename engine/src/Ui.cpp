@@ -135,6 +135,10 @@ void UiSystem::walk(Scene& scene, const std::function<void(Node&, const UiLayout
     collect_canvases(scene.root(), canvases);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
+    for (Canvas* c : canvases) walk_canvas(*c, visit);
+}
+
+void UiSystem::walk_canvas(Canvas& canvas, const std::function<void(Node&, const UiLayout&)>& visit) {
     auto rec = [&](auto& self, Node& n, const UiLayout& l) -> void {
         visit(n, l);
         for (std::size_t i = 0; i < n.child_count(); ++i) {
@@ -143,7 +147,7 @@ void UiSystem::walk(Scene& scene, const std::function<void(Node&, const UiLayout
             self(self, ch, child_layout(ch, l));
         }
     };
-    for (Canvas* c : canvases) rec(rec, c->node(), canvas_layout(*c));
+    rec(rec, canvas.node(), canvas_layout(canvas));
 }
 
 Node* UiSystem::hit_test(Scene& scene, Vec2 p) const {

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine_sdl/SdlAudio.h"
@@ -62,6 +64,59 @@ struct ClipRect {
     }
 };
 
+struct SdlBackend::UiItem {
+    engine::Node* node = nullptr;
+    engine::UiLayout layout;  // with pressed buttons' scale applied
+    ClipRect clip;
+    const engine::Image* image = nullptr;  // the node's first of each, drawn in this order
+    const engine::Text* text = nullptr;
+};
+
+struct SdlBackend::WorldItem {
+    int order = 0;
+    float y = 0;
+    engine::SpriteRenderer* sprite = nullptr;  // or else a world-space canvas:
+    std::size_t canvas = 0;                    // its index in FrameState::canvases
+};
+
+/// What drawing needs to know of a component's type. Scenes of thousands of nodes asked
+/// dynamic_cast about every component several times a frame; a type's answer never changes, so
+/// it is worked out once and then found by the type's identity.
+enum : unsigned {
+    kKindSprite = 1u << 0,
+    kKindCanvas = 1u << 1,
+    kKindImage = 1u << 2,
+    kKindText = 1u << 3,
+    kKindButton = 1u << 4,
+    kKindScroll = 1u << 5,
+};
+
+class ComponentKinds {
+public:
+    unsigned of(const engine::Component& c) {
+        const std::type_info* type = &typeid(c);
+        if (auto it = known_.find(type); it != known_.end()) return it->second;
+        unsigned k = 0;
+        if (dynamic_cast<const engine::SpriteRenderer*>(&c)) k |= kKindSprite;
+        if (dynamic_cast<const engine::Canvas*>(&c)) k |= kKindCanvas;
+        if (dynamic_cast<const engine::Image*>(&c)) k |= kKindImage;
+        if (dynamic_cast<const engine::Text*>(&c)) k |= kKindText;
+        if (dynamic_cast<const engine::Button*>(&c)) k |= kKindButton;
+        if (dynamic_cast<const engine::ScrollView*>(&c)) k |= kKindScroll;
+        known_.emplace(type, k);
+        return k;
+    }
+
+private:
+    std::unordered_map<const std::type_info*, unsigned> known_;
+};
+
+struct NodeState {  // what a UI node hands its children: pressed buttons' scale, scroll clips
+    float a = 1;
+    Vec2 b{};
+    ClipRect clip;
+};
+
 struct SdlBackend::FrameState {
     Letterbox box;
     ClipRect canvas_clip;
@@ -71,25 +126,27 @@ struct SdlBackend::FrameState {
     float ppu = 960.0f / 13.0f;  // canvas pixels per world unit
     int page = 0;                // atlas page of the batch's texture, for flat rectangles
     bool geometry_failure_logged = false;
+    ComponentKinds kinds;
+
+    // Lists of the frame being drawn, kept from frame to frame for their capacity.
+    struct CanvasEntry {
+        engine::Canvas* canvas = nullptr;
+        std::size_t first = 0, last = 0;  // its UI items
+    };
+    std::vector<CanvasEntry> canvases;  // in the scene's order
+    std::vector<std::size_t> canvas_order;  // indices into canvases, by sort order
+    std::vector<UiItem> items;              // each canvas's nodes, canvases by sort order
+    std::vector<WorldItem> world;           // sprites and world-space canvases
+    struct PathEntry {
+        const engine::Node* node;
+        NodeState state;
+    };
+    std::vector<PathEntry> path;  // the UI walk's current node and its ancestors
 
     SDL_FPoint world_to_window(Vec2 w) const {
         Vec2 p = canvas_to_window(box, (w - cam) * ppu);
         return {p.x, p.y};
     }
-};
-
-struct SdlBackend::UiItem {
-    engine::Node* node = nullptr;
-    engine::UiLayout layout;  // with pressed buttons' scale applied
-    ClipRect clip;
-};
-
-struct SdlBackend::WorldItem {
-    int order = 0;
-    float y = 0;
-    engine::SpriteRenderer* sprite = nullptr;
-    const engine::Canvas* canvas = nullptr;
-    std::size_t first = 0, last = 0;  // the canvas's UI items
 };
 
 namespace {
@@ -401,52 +458,18 @@ void SdlBackend::draw_frame(engine::Scene& scene, int out_w, int out_h) {
                      static_cast<int>(std::ceil(f.box.width)), static_cast<int>(std::ceil(f.box.height))};
     batch_->reset_calls();
 
-    // One walk over the UI: each node's layout with pressed buttons pushed in, and the clip of
-    // the scroll views above it.
-    struct NodeState {
-        float a = 1;
-        Vec2 b{};
-        ClipRect clip;
-    };
-    std::unordered_map<const engine::Node*, NodeState> states;
-    std::vector<UiItem> items;
-    scene.ui().walk(scene, [&](engine::Node& n, const engine::UiLayout& l) {
-        NodeState st;
-        if (n.parent()) {  // a canvas at the top of a UI tree has no visited parent
-            if (auto it = states.find(n.parent()); it != states.end()) st = it->second;
-        }
-        ClipRect parent_clip = st.clip;
-        if (const auto* btn = n.get_component<engine::Button>(); btn && btn->pressed && btn->is_active_and_enabled()) {
-            st.b = l.center * (st.a * (1 - kPressScale)) + st.b;
-            st.a *= kPressScale;
-        }
-        UiItem item;
-        item.node = &n;
-        item.layout = l;
-        item.layout.center = l.center * st.a + st.b;
-        item.layout.scale = l.scale * st.a;
-        item.clip = parent_clip;
-        if (n.get_component<engine::ScrollView>() && !l.canvas->world_space) {
-            engine::Rect r = item.layout.rect();
-            Vec2 tl = canvas_to_window(f.box, {r.x, r.y + r.h});
-            Vec2 br = canvas_to_window(f.box, {r.x + r.w, r.y});
-            ClipRect c{true, static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y)),
-                       static_cast<int>(std::ceil(br.x - tl.x)), static_cast<int>(std::ceil(br.y - tl.y))};
-            st.clip = st.clip.intersect(c);
-        }
-        states[&n] = st;
-        items.push_back(item);
-    });
-
-    set_clip(f.canvas_clip);
     engine::Camera* cam = scene.main_camera();
     f.has_camera = cam && cam->is_active_and_enabled() && cam->ortho_size > 0;
     if (f.has_camera) {
         f.cam = cam->node().position().xy();
         f.ppu = engine::kCanvasHeight * 0.5f / cam->ortho_size;
-        draw_world(scene, items);
     }
-    for (const UiItem& it : items) {
+    collect(scene);
+    lay_out_ui();
+
+    set_clip(f.canvas_clip);
+    if (f.has_camera) draw_world();
+    for (const UiItem& it : f.items) {
         if (it.layout.canvas->world_space) continue;
         set_clip(it.clip.intersect(f.canvas_clip));
         draw_ui_item(it, false);
@@ -460,33 +483,96 @@ void SdlBackend::draw_frame(engine::Scene& scene, int out_w, int out_h) {
     }
 }
 
-void SdlBackend::draw_world(engine::Scene& scene, const std::vector<UiItem>& ui) {
+void SdlBackend::collect(engine::Scene& scene) {
+    // Canvases end the walk as they end the UI's own: what is under one is its UI.
     FrameState& f = *frame_;
-    std::vector<WorldItem> list;
-    std::unordered_map<const engine::Canvas*, std::pair<std::size_t, std::size_t>> ranges;
-    for (std::size_t i = 0; i < ui.size(); ++i) {
-        const engine::Canvas* c = ui[i].layout.canvas;
-        if (!c->world_space) continue;
-        auto [it, fresh] = ranges.try_emplace(c, i, i + 1);
-        if (!fresh) it->second.second = i + 1;
-    }
-    auto collect = [&](auto& self, engine::Node& n) -> void {
+    f.canvases.clear();
+    f.world.clear();
+    auto visit = [&](auto& self, engine::Node& n) -> void {
         if (!n.active_in_hierarchy()) return;
-        for (const auto& comp : n.components()) {
-            if (auto* c = dynamic_cast<engine::Canvas*>(comp.get())) {
-                if (c->world_space && c->enabled()) {
-                    if (auto r = ranges.find(c); r != ranges.end())
-                        list.push_back({c->sort_order, n.position().y, nullptr, c, r->second.first, r->second.second});
-                }
-                return;  // what is under a canvas is UI
+        engine::Canvas* canvas = nullptr;
+        for (const auto& comp : n.components())
+            if (f.kinds.of(*comp) & kKindCanvas) {
+                canvas = static_cast<engine::Canvas*>(comp.get());
+                break;
+            }
+        if (canvas) {
+            if (f.has_camera && canvas->world_space && canvas->enabled())
+                f.world.push_back({canvas->sort_order, n.position().y, nullptr, f.canvases.size()});
+            f.canvases.push_back({canvas, 0, 0});
+            return;
+        }
+        if (f.has_camera) {
+            for (const auto& comp : n.components()) {
+                if (!(f.kinds.of(*comp) & kKindSprite)) continue;
+                auto* sp = static_cast<engine::SpriteRenderer*>(comp.get());
+                if (sp->enabled() && !sp->sprite.empty()) f.world.push_back({sp->sorting_order, n.position().y, sp, 0});
             }
         }
-        for (const auto& comp : n.components())
-            if (auto* s = dynamic_cast<engine::SpriteRenderer*>(comp.get()); s && s->enabled() && !s->sprite.empty())
-                list.push_back({s->sorting_order, n.position().y, s, nullptr, 0, 0});
         for (std::size_t i = 0; i < n.child_count(); ++i) self(self, *n.child_at(i));
     };
-    collect(collect, scene.root());
+    visit(visit, scene.root());
+}
+
+void SdlBackend::lay_out_ui() {
+    // Each UI node's layout with pressed buttons pushed in, and the clip of the scroll views
+    // above it; canvases by sort order, as the UI walks them.
+    FrameState& f = *frame_;
+    f.items.clear();
+    f.canvas_order.resize(f.canvases.size());
+    for (std::size_t i = 0; i < f.canvases.size(); ++i) f.canvas_order[i] = i;
+    std::stable_sort(f.canvas_order.begin(), f.canvas_order.end(), [&](std::size_t a, std::size_t b) {
+        return f.canvases[a].canvas->sort_order < f.canvases[b].canvas->sort_order;
+    });
+    std::vector<FrameState::PathEntry>& path = f.path;
+    const auto visit = [&](engine::Node& n, const engine::UiLayout& l) {
+        // The walk is depth first: the parent's entry is the last one on the path that is kept.
+        while (!path.empty() && path.back().node != n.parent()) path.pop_back();
+        NodeState st = path.empty() ? NodeState{} : path.back().state;
+        UiItem item;
+        item.node = &n;
+        const engine::Button* btn = nullptr;
+        bool scroll = false;
+        for (const auto& comp : n.components()) {
+            const unsigned k = f.kinds.of(*comp);
+            if ((k & kKindButton) && !btn) btn = static_cast<const engine::Button*>(comp.get());
+            if (k & kKindScroll) scroll = true;
+            if ((k & kKindImage) && !item.image) item.image = static_cast<const engine::Image*>(comp.get());
+            if ((k & kKindText) && !item.text) item.text = static_cast<const engine::Text*>(comp.get());
+        }
+        ClipRect parent_clip = st.clip;
+        if (btn && btn->pressed && btn->is_active_and_enabled()) {
+            st.b = l.center * (st.a * (1 - kPressScale)) + st.b;
+            st.a *= kPressScale;
+        }
+        item.layout = l;
+        item.layout.center = l.center * st.a + st.b;
+        item.layout.scale = l.scale * st.a;
+        item.clip = parent_clip;
+        if (scroll && !l.canvas->world_space) {
+            engine::Rect r = item.layout.rect();
+            Vec2 tl = canvas_to_window(f.box, {r.x, r.y + r.h});
+            Vec2 br = canvas_to_window(f.box, {r.x + r.w, r.y});
+            ClipRect c{true, static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y)),
+                       static_cast<int>(std::ceil(br.x - tl.x)), static_cast<int>(std::ceil(br.y - tl.y))};
+            st.clip = st.clip.intersect(c);
+        }
+        path.push_back({&n, st});
+        f.items.push_back(item);
+    };
+    const std::function<void(engine::Node&, const engine::UiLayout&)> fn = visit;
+    for (std::size_t i : f.canvas_order) {
+        FrameState::CanvasEntry& c = f.canvases[i];
+        path.clear();
+        c.first = f.items.size();
+        engine::UiSystem::walk_canvas(*c.canvas, fn);
+        c.last = f.items.size();
+    }
+}
+
+void SdlBackend::draw_world() {
+    FrameState& f = *frame_;
+    std::vector<WorldItem>& list = f.world;
     std::stable_sort(list.begin(), list.end(), [](const WorldItem& a, const WorldItem& b) {
         if (a.order != b.order) return a.order < b.order;
         return a.y > b.y;  // lower on screen is nearer: drawn later
@@ -494,8 +580,9 @@ void SdlBackend::draw_world(engine::Scene& scene, const std::vector<UiItem>& ui)
 
     const float left = f.box.x, top = f.box.y, right = f.box.x + f.box.width, bottom = f.box.y + f.box.height;
     for (const WorldItem& w : list) {
-        if (w.canvas) {
-            for (std::size_t i = w.first; i < w.last; ++i) draw_ui_item(ui[i], true);
+        if (!w.sprite) {
+            const FrameState::CanvasEntry& c = f.canvases[w.canvas];
+            for (std::size_t i = c.first; i < c.last; ++i) draw_ui_item(f.items[i], true);
             continue;
         }
         const engine::SpriteRenderer& s = *w.sprite;
@@ -574,13 +661,13 @@ struct UiMapper {
 
 void SdlBackend::draw_ui_item(const UiItem& item, bool world) {
     if (item.layout.alpha <= 0) return;
-    if (item.node->get_component<engine::Image>()) draw_image(item, world);
-    if (item.node->get_component<engine::Text>()) draw_text(item, world);
+    if (item.image) draw_image(item, world);
+    if (item.text) draw_text(item, world);
 }
 
 void SdlBackend::draw_image(const UiItem& item, bool world) {
     FrameState& f = *frame_;
-    const engine::Image& img = *item.node->get_component<engine::Image>();
+    const engine::Image& img = *item.image;
     if (!img.is_active_and_enabled()) return;
     const engine::UiLayout& l = item.layout;
     float alpha = l.alpha * img.color.a;
@@ -657,7 +744,7 @@ void SdlBackend::draw_image(const UiItem& item, bool world) {
 
 void SdlBackend::draw_text(const UiItem& item, bool world) {
     FrameState& f = *frame_;
-    const engine::Text& t = *item.node->get_component<engine::Text>();
+    const engine::Text& t = *item.text;
     if (!t.is_active_and_enabled() || t.text.empty() || t.font_size <= 0) return;
     const engine::UiLayout& l = item.layout;
     float alpha = l.alpha * t.color.a;

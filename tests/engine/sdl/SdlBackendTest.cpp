@@ -227,6 +227,50 @@ TEST_F(SdlFixture, LowerSpritesDrawInFrontUnlessOrderedBehind) {
     (void)low;
 }
 
+TEST_F(SdlFixture, CanvasesDrawInTheirSortOrderAmongSprites) {
+    // 36.9 output pixels a world unit. Each world-space canvas stands between the sprites by its
+    // sort order, with its own picture at its own place.
+    auto world_canvas = [&](Vec2 pos, int order, float units, Color c) {
+        Node& n = scene.root().add_child("bar" + std::to_string(scene.node_count()));
+        n.set_local_position({pos.x, pos.y});
+        auto& cv = n.add_component<Canvas>();
+        cv.world_space = true;
+        cv.world_units_per_pixel = 0.01f;
+        cv.size = {units * 100, units * 100};
+        cv.sort_order = order;
+        image(n, "", {0, 0}, {units * 100, units * 100}, c);
+    };
+    sprite("test/red", {0, 0}, {2, 2});
+    world_canvas({0, 0}, 1, 1, Color{0, 0, 1, 1});
+    sprite("test/blue", {0, 0}, {0.4f, 0.4f}).sorting_order = 2;
+    sprite("test/blue", {5, 0}, {3, 3}).sorting_order = -2;
+    world_canvas({5, 0}, -1, 2, Color{1, 1, 0, 1});
+    sprite("test/red", {5, 0}, {1, 1});
+    // Screen canvases: the one made first sorts last, so it is drawn on top.
+    for (auto [order, color] : {std::pair{5, Color{0, 0, 1, 1}}, std::pair{-3, Color{1, 0, 0, 1}}}) {
+        Node& n = scene.root().add_child("screen" + std::to_string(order));
+        n.add_component<Canvas>().sort_order = order;
+        image(n, "", {0, 700}, {200, 200}, color);
+    }
+    scene.flush_awakes();
+    auto shot = shoot("order");
+    const struct {
+        int x, y;
+        Rgb want;
+        const char* what;
+    } samples[] = {
+        {270, 480, kBlue, "the small sprite ordered above the first bar"},
+        {283, 480, kBlue, "the first bar above the red sprite"},
+        {300, 480, kRed, "the red sprite round the first bar"},
+        {455, 480, kRed, "the red sprite above the second bar"},
+        {455 + 28, 480, kYellow, "the second bar above the large sprite"},
+        {455 + 46, 480, kBlue, "the large sprite round the second bar"},
+        {wx(0), wy(700), kBlue, "the screen canvas of the higher sort order"},
+    };
+    for (const auto& s : samples)
+        EXPECT_TRUE(near(shot->at(s.x, s.y), s.want)) << s.what << ": " << str(shot->at(s.x, s.y));
+}
+
 TEST_F(SdlFixture, MissingSpriteIsMagentaAndReportedOnce) {
     LogCapture log;
     sprite("nope/none", {0, 0}, {2, 2});

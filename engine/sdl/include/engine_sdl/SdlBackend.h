@@ -66,7 +66,11 @@ private:
     struct WorldItem;
     struct UiItem;
     void draw_frame(engine::Scene& scene, int out_w, int out_h);
-    void draw_world(engine::Scene& scene, const std::vector<UiItem>& ui);
+    /// Finds the canvases and, with a camera, the world's sprites and world-space canvases.
+    void collect(engine::Scene& scene);
+    /// Lays out the canvases' UI into the frame's items.
+    void lay_out_ui();
+    void draw_world();
     void draw_ui_item(const UiItem& item, bool world);
     void draw_image(const UiItem& item, bool world);
     void draw_text(const UiItem& item, bool world);
