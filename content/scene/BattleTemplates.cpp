@@ -207,19 +207,18 @@ void buildItem(Node& root, const Clips& glow) {
     root.set_tag("item");
     auto& item = root.add_component<SpItem>();
     circle(root, 0.3f, true, BattleLayers::Pickup);
-    static const char* const pictures[] = {"pickups/exp_1",   "pickups/exp_10", "pickups/money_1", "pickups/money_10",
-                                           "pickups/magnet",  "pickups/bomb",   "pickups/book_en"};
-    static const float sizes[] = {0.55f, 0.7f, 0.55f, 0.75f, 0.8f, 0.8f, 0.8f};
-    for (int i = 0; i < 7; ++i) {
-        Node& pic = root.add_child("img_item" + std::to_string(i));
-        animated(pic, pictures[i], {sizes[i], sizes[i]}, kOrderPickup, glow);
+    // The picture of each type, the Chinese book's last; init makes the one the pick-up shows.
+    item.build_picture = [glow](Node& owner, int picture) -> Node& {
+        static const char* const pictures[] = {"pickups/exp_1",  "pickups/exp_10", "pickups/money_1",
+                                               "pickups/money_10", "pickups/magnet", "pickups/bomb",
+                                               "pickups/book_en", "pickups/book_zh"};
+        static const float sizes[] = {0.55f, 0.7f, 0.55f, 0.75f, 0.8f, 0.8f, 0.8f, 0.8f};
+        Node& pic = owner.add_child(picture == SpItem::kBookChinese ? std::string("img_item6_ch")
+                                                                    : "img_item" + std::to_string(picture));
         pic.set_active(false);
-        item.img_item.push_back(&pic);
-    }
-    Node& zh = root.add_child("img_item6_ch");
-    animated(zh, "pickups/book_zh", {0.8f, 0.8f}, kOrderPickup, glow);
-    zh.set_active(false);
-    item.img_item6_ch = &zh;
+        animated(pic, pictures[picture], {sizes[picture], sizes[picture]}, kOrderPickup, glow);
+        return pic;
+    };
 }
 
 /// Starts the looping look of every armature in a freshly built template (idle bobs, puddles).

@@ -7,12 +7,20 @@
 
 void SpItem::init(int index) {
     item_index = static_cast<ItemType>(index);
-    for (engine::Node* n : img_item)
-        if (n) n->set_active(false);
-    if (img_item6_ch) img_item6_ch->set_active(false);
-    engine::Node* shown = index >= 0 && index < static_cast<int>(img_item.size()) ? img_item[index] : nullptr;
-    if (index == Book && !AppGame::language_english) shown = img_item6_ch;
-    if (shown) shown->set_active(true);
+    int want = index >= Exp1 && index <= Book ? index : -1;
+    if (index == Book && !AppGame::language_english) want = kBookChinese;
+    if (img_item && want == picture_) return;
+    if (img_item) {
+        img_item->set_active(false);
+        img_item->destroy();
+        img_item = nullptr;
+    }
+    picture_ = -1;
+    if (want < 0 || !build_picture) return;
+    img_item = &build_picture(node(), want);
+    picture_ = want;
+    // Shown the way a hidden picture is: its sprite and armature wake now.
+    img_item->set_active(true);
 }
 
 void SpItem::moveTo(engine::Vec3 pos) {

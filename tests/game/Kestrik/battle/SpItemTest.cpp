@@ -1,9 +1,11 @@
 // Pick-ups and hazards in a real battle: the attraction radius, what each type gives (with its
-// truncation), the book's picture by language, the magnet and the bomb; the first boss's ground
-// hands and the bomb explosion.
+// truncation), the one picture each has (the book's by language), the magnet and the bomb; the
+// first boss's ground hands and the bomb explosion.
 #include "BattleActorsFixture.h"
 #include "Kestrik/battle/EfxDanBomb.h"
 #include "Kestrik/battle/ShowJsHand.h"
+#include "engine/Armature.h"
+#include "engine/Sprite.h"
 
 namespace battle_test {
 namespace {
@@ -75,17 +77,35 @@ INSTANTIATE_TEST_SUITE_P(Types, PickupGainTest,
                                            GainCase{SpItem::Book, 1.0f, 1, 80, 0},
                                            GainCase{SpItem::Book, 0.9f, 1, 72, 0}));
 
-TEST_F(PickupTest, BookPictureFollowsTheLanguage) {
-    for (bool english : {false, true}) {
-        AppGame::language_english = english;
-        SpItem& book = drop(*game, {12, 12, 0}, SpItem::Book);
-        EXPECT_EQ(book.img_item6_ch->active_self(), !english);
-        EXPECT_EQ(book.img_item[SpItem::Book]->active_self(), english);
-        for (int t = 0; t < SpItem::Book; ++t) EXPECT_FALSE(book.img_item[t]->active_self());
-        SpItem& coin = drop(*game, {12, 12, 0}, SpItem::Money10);
-        EXPECT_TRUE(coin.img_item[SpItem::Money10]->active_self());
-        EXPECT_FALSE(coin.img_item6_ch->active_self());
+// The one picture a pick-up has, shown, and what it draws.
+std::string shown_picture(const SpItem& item) {
+    if (item.node().child_count() != 1 || item.img_item != item.node().child_at(0)) return "not one picture";
+    if (!item.img_item->active_self()) return "hidden";
+    auto* s = item.img_item->get_component<engine::SpriteRenderer>();
+    return s ? s->sprite : "no sprite";
+}
+
+TEST_F(PickupTest, EachPickupHasOnlyThePictureOfItsTypeAndTheBookFollowsTheLanguage) {
+    struct Case {
+        int type;
+        bool english;
+        const char* sprite;
+    };
+    for (const Case& c : {Case{SpItem::Book, false, "pickups/book_zh"}, Case{SpItem::Book, true, "pickups/book_en"},
+                          Case{SpItem::Exp1, false, "pickups/exp_1"}, Case{SpItem::Exp10, true, "pickups/exp_10"},
+                          Case{SpItem::Money1, true, "pickups/money_1"}, Case{SpItem::Money10, false, "pickups/money_10"},
+                          Case{SpItem::Magnet, true, "pickups/magnet"}, Case{SpItem::Bomb, false, "pickups/bomb"}}) {
+        AppGame::language_english = c.english;
+        SpItem& item = drop(*game, {12, 12, 0}, c.type);
+        EXPECT_EQ(shown_picture(item), c.sprite) << "type " << c.type << (c.english ? " in English" : " in Chinese");
     }
+    // Its glow plays from the first step.
+    SpItem& gem = drop(*game, {12, 12, 0}, SpItem::Exp1);
+    steps(1);
+    auto* glow = gem.img_item->get_component<engine::Armature>();
+    ASSERT_NE(glow, nullptr);
+    EXPECT_TRUE(glow->is_playing());
+    EXPECT_EQ(glow->current(), "glow");
 }
 
 TEST_F(PickupTest, MagnetPullsEveryPickupOnTheGround) {
