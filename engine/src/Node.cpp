@@ -91,8 +91,8 @@ Node* NodeRef::get() const {
 
 // ---- Node ------------------------------------------------------------------------------------
 
-Node::Node(Scene& scene, std::string name)
-    : scene_(&scene), id_(scene.next_id()), name_(std::move(name)), life_(std::make_shared<char>(0)) {
+Node::Node(Scene& scene, std::string_view name)
+    : scene_(&scene), name_(scene.names().get(name)), life_(std::make_shared<char>(0)) {
     scene.note_node_created();
 }
 
@@ -122,8 +122,12 @@ Node* Node::find(std::string_view path) const {
     return const_cast<Node*>(cur);
 }
 
-Node& Node::add_child(std::string name) {
-    auto n = std::unique_ptr<Node>(new Node(*scene_, std::move(name)));
+void Node::set_name(std::string_view n) { name_ = scene_->names().get(n); }
+
+void Node::set_tag(std::string_view t) { tag_ = scene_->names().get(t); }
+
+Node& Node::add_child(std::string_view name) {
+    auto n = std::unique_ptr<Node>(new Node(*scene_, name));
     Node& ref = *n;
     n->parent_ = this;
     n->active_in_hierarchy_ = active_in_hierarchy_;
@@ -169,7 +173,7 @@ std::size_t Node::sibling_index() const {
 std::string Node::path() const {
     if (!parent_) return {};
     std::string p = parent_->path();
-    return p.empty() ? name_ : p + "/" + name_;
+    return p.empty() ? name_.str() : p + "/" + name_.str();
 }
 
 void Node::refresh_active(bool parent_active) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/NamePool.h"
 #include "engine/Routine.h"
 
 namespace engine {
@@ -101,10 +102,10 @@ public:
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
-    const std::string& name() const { return name_; }
-    void set_name(std::string n) { name_ = std::move(n); }
-    const std::string& tag() const { return tag_; }
-    void set_tag(std::string t) { tag_ = std::move(t); }
+    const std::string& name() const { return name_.str(); }
+    void set_name(std::string_view n);
+    const std::string& tag() const { return tag_.str(); }
+    void set_tag(std::string_view t);
     bool compare_tag(std::string_view t) const { return tag_ == t; }
 
     Scene& scene() const { return *scene_; }
@@ -117,7 +118,7 @@ public:
     /// Descendant by a slash-separated path of names ("hud/coins/text"), or null.
     Node* find(std::string_view path) const;
     /// Creates an empty child node.
-    Node& add_child(std::string name);
+    Node& add_child(std::string_view name);
     /// Moves this node under a new parent, keeping its local transform.
     void set_parent(Node& new_parent);
     void set_sibling_index(std::size_t index);
@@ -193,18 +194,18 @@ public:
     /// Delivers a message to every component of this node.
     void send_message(const std::string& method, const std::string& arg = {});
 
-    std::uint64_t id() const { return id_; }
     const std::shared_ptr<void>& life() const { return life_; }
 
 private:
     friend class Scene;
-    Node(Scene& scene, std::string name);
+    Node(Scene& scene, std::string_view name);
     void attach(std::unique_ptr<Component> c);
     void refresh_active(bool parent_active);
     void mark_destroyed();
 
     // What every frame reads of thousands of nodes (transform, parent, flags, components) comes
-    // first, in one cache line; names and the rest follow.
+    // first, in one cache line; names and the rest fill the second. Names and tags are the
+    // scene's pooled strings, so a node is two lines where it would be three.
     Node* parent_ = nullptr;
     Vec3 local_pos_{};
     float local_rot_ = 0;
@@ -214,10 +215,9 @@ private:
     bool destroyed_ = false;
     std::vector<std::unique_ptr<Component>> components_;
     Scene* scene_;
-    std::uint64_t id_ = 0;
     std::vector<std::unique_ptr<Node>> children_;
-    std::string name_;
-    std::string tag_;
+    PooledName name_;
+    PooledName tag_;
     std::shared_ptr<void> life_;
 };
 

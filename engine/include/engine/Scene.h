@@ -107,6 +107,8 @@ public:
     bool quit_requested() const { return quit_requested_; }
 
     std::size_t node_count() const { return nodes_alive_; }
+    /// The names and tags of this scene's nodes.
+    NamePool& names() { return names_; }
 
     // Called by nodes and components.
     void register_component(Component* c);
@@ -140,6 +142,7 @@ private:
     void queue_pending(std::vector<Component*>& list, bool& sorted, Component* c);
     static void sort_pending(std::vector<Component*>& list, bool& sorted);
 
+    NamePool names_;  // before the root: made before it and dropped after it
     std::unique_ptr<Node> root_;
     Time time_;
     Input input_;
