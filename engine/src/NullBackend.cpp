@@ -1,4 +1,7 @@
 #include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
 
 #include "engine/Audio.h"
 #include "engine/Backend.h"
@@ -7,6 +10,26 @@
 namespace engine {
 
 namespace {
+
+// Plays nothing, as NullAudio does (a voice plays until it is stopped), but keeps one bit a voice
+// instead of a record of every clip: a long headless battle plays tens of thousands.
+class SilentAudio final : public AudioBackend {
+public:
+    int play(const std::string& clip, bool /*loop*/, float /*volume*/) override {
+        if (clip.empty()) return -1;
+        playing_.push_back(true);
+        return static_cast<int>(playing_.size() - 1);
+    }
+    void stop(int voice) override {
+        if (known(voice)) playing_[static_cast<std::size_t>(voice)] = false;
+    }
+    bool is_playing(int voice) const override { return known(voice) && playing_[static_cast<std::size_t>(voice)]; }
+    void set_volume(int /*voice*/, float /*volume*/) override {}
+
+private:
+    bool known(int voice) const { return voice >= 0 && static_cast<std::size_t>(voice) < playing_.size(); }
+    std::vector<bool> playing_;
+};
 
 class NullBackend final : public Backend {
 public:
@@ -24,7 +47,7 @@ public:
     bool headless() const override { return true; }
 
 private:
-    NullAudio audio_;
+    SilentAudio audio_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
