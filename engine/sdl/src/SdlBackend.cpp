@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <typeinfo>
@@ -203,7 +204,14 @@ SdlBackend::SdlBackend(const engine::BackendOptions& o, const std::vector<engine
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) throw std::runtime_error(std::string("cannot make a renderer: ") + SDL_GetError());
         SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(renderer_, &info) == 0) engine::log("video: ", info.name, " renderer");
+        if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+            engine::log("video: ", info.name, " renderer");
+            const std::string name = info.name;
+            if (name == "opengles2" || name == "opengl") {
+                void* fn = SDL_GL_GetProcAddress("glFlush");
+                if (fn) std::memcpy(&gl_flush_, &fn, sizeof fn);
+            }
+        }
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     sprites_ = std::make_unique<SpriteCache>(renderer_, o.sprites_dir);
@@ -214,8 +222,16 @@ SdlBackend::SdlBackend(const engine::BackendOptions& o, const std::vector<engine
     // Quads off the output are dropped; on the OpenGL renderers those across its edge are cut
     // to it, which keeps llvmpipe off its slow clipping path.
     batch_->set_cut_at_viewport(!software);
-    sprites_->before_change = [this] { batch_->flush(); };
+    // Texels change only once what was queued before is submitted and the frame before it shown.
+    sprites_->before_change = [this] {
+        batch_->flush();
+        show_pending();
+    };
     text_ = std::make_unique<TextCache>(renderer_);
+    text_->before_change = [this] {
+        batch_->flush();
+        show_pending();
+    };
     start_counter_ = SDL_GetPerformanceCounter();
 }
 
@@ -384,7 +400,26 @@ void SdlBackend::render(engine::Scene& scene) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     draw_frame(scene, w, h);
-    SDL_RenderPresent(renderer_);
+    if (!gl_flush_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    // Frames are shown one late. The driver's threads fill this one's pixels while this thread
+    // runs the game and builds the next frame; that frame then shows this one just before it is
+    // submitted. Nothing of a frame reaches the driver before the one before it is shown: an
+    // atlas or text texture that changes mid-frame shows it first (see before_change).
+    show_pending();
+    SDL_RenderFlush(renderer_);
+    gl_flush_();
+    frame_pending_ = true;
+    if (frames_shown_ == 0) show_pending();  // the first frame shows at once
+}
+
+void SdlBackend::show_pending() {
+    if (!frame_pending_) return;
+    frame_pending_ = false;
+    ++frames_shown_;
+    SDL_GL_SwapWindow(window_);
 }
 
 bool SdlBackend::screenshot(engine::Scene& scene, const std::filesystem::path& png) {

@@ -340,6 +340,7 @@ const TextTexture* TextCache::get(const TextRequest& r) {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     entries_.push_front({key, tex});
     index_[key] = entries_.begin();
+    if (entries_.size() > capacity_ && before_change) before_change();
     while (entries_.size() > capacity_) {
         Entry& last = entries_.back();
         SDL_DestroyTexture(last.tex.texture);

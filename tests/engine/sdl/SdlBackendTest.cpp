@@ -420,6 +420,31 @@ TEST(TextFont, FindsAFontWithChineseGlyphs) {
     EXPECT_TRUE(fs::exists(f.path)) << f.path;
 }
 
+TEST(TextCache, AsksBeforeLettingATextureGo) {
+    // The window's backend shows the frame before it and submits its quads in this call, so a
+    // texture that a queued quad uses is never destroyed under it.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(target, nullptr);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    {
+        engine_sdl::TextCache cache(renderer, 2);
+        ASSERT_TRUE(cache.has_font());
+        std::vector<std::size_t> held_when_asked;
+        cache.before_change = [&] { held_when_asked.push_back(cache.size()); };
+        for (const char* text : {"1", "2", "3", "2", "4"}) {
+            engine_sdl::TextRequest r;
+            r.text = text;
+            EXPECT_NE(cache.get(r), nullptr) << text;
+        }
+        // "3" and "4" each push one out (with all three still held when asking); "2" is found.
+        EXPECT_EQ(held_when_asked, (std::vector<std::size_t>{3, 3}));
+        EXPECT_EQ(cache.size(), 2u);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
 TEST(SdlAudio, VoicesStayTiedToTheirPlay) {
     // The dummy driver mixes into nothing, so this runs without a sound card.
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -76,6 +76,8 @@ private:
     void draw_text(const UiItem& item, bool world);
     void set_clip(const ClipRect& clip);
     void handle_event(engine::Scene& scene, const SDL_Event& e, bool& running);
+    /// Shows the frame handed to the driver last, if it is not shown yet.
+    void show_pending();
 
     bool headless_;
     SDL_Window* window_ = nullptr;
@@ -89,6 +91,9 @@ private:
     std::uint64_t start_counter_ = 0;
     double next_frame_ = 0;
     int last_calls_ = 0;
+    void (*gl_flush_)() = nullptr;  // the OpenGL renderers' glFlush: frames are shown one late
+    bool frame_pending_ = false;    // handed to the driver and not yet shown
+    int frames_shown_ = 0;
     bool mouse_down_ = false;
     bool fullscreen_ = false;
 

@@ -55,6 +55,8 @@ public:
     /// The texture for a request, rendered on first use; null for empty text or without a font.
     const TextTexture* get(const TextRequest& r);
     std::size_t size() const { return entries_.size(); }
+    /// Called before a texture is let go, so that quads queued on it are submitted first.
+    std::function<void()> before_change;
 
 private:
     SDL_Surface* render(const TextRequest& r);
