@@ -39,6 +39,11 @@ void Tween::play() {
 void Tween::kill() {
     if (s_) s_->killed = true;
 }
+bool Tween::retarget(Vec3 to) {
+    if (!s_ || s_->started || s_->finished || s_->killed || !s_->target) return false;
+    s_->to = to;
+    return true;
+}
 bool Tween::is_active() const { return s_ && !s_->finished && !s_->killed && s_->target; }
 bool Tween::is_playing() const { return is_active() && !s_->paused; }
 

@@ -311,6 +311,24 @@ TEST_F(SceneFixture, TweenDiesWithItsTargetAndEasesDiffer) {
     EXPECT_EQ(scene.tweens().count(), 0u);
 }
 
+TEST_F(SceneFixture, ATweenTakesANewEndOnlyBeforeItStarts) {
+    Node& a = scene.root().add_child("a");
+    Node& b = scene.root().add_child("b");
+    Tween ta = tween_local_y(a, 10, 0.5f);
+    EXPECT_TRUE(ta.retarget({20, 0, 0}));
+    Tween tb = tween_local_y(b, 10, 0.5f);
+    scene.run_frames(1, 0.02f);
+    EXPECT_FALSE(tb.retarget({20, 0, 0})) << "started";
+    Tween killed = tween_local_y(b, 5, 0.5f);
+    killed.kill();
+    EXPECT_FALSE(killed.retarget({20, 0, 0}));
+    EXPECT_FALSE(Tween{}.retarget({20, 0, 0}));
+    scene.run_frames(40, 0.02f);
+    EXPECT_FLOAT_EQ(a.local_position().y, 20);
+    EXPECT_FLOAT_EQ(b.local_position().y, 10);
+    EXPECT_FALSE(ta.retarget({30, 0, 0})) << "finished";
+}
+
 TEST_F(SceneFixture, TemplatesInstantiateLocalToParent) {
     Template t = scene.register_template("thing", [](Node& n) {
         n.set_tag("item");

@@ -43,6 +43,10 @@ public:
     void pause();
     void play();
     void kill();
+    /// Sends a tween that has not started (made since the tweens last advanced) to `to` instead,
+    /// where it stands in the list; false, changing nothing, once it started, ended or was killed.
+    /// A caller that replaces a tween many times a step keeps one state instead of many.
+    bool retarget(Vec3 to);
     /// Running and not paused.
     bool is_playing() const;
     bool is_active() const;  // not finished and not killed

@@ -24,9 +24,13 @@ void SpItem::init(int index) {
 }
 
 void SpItem::moveTo(engine::Vec3 pos) {
+    const engine::Vec3 to{pos.x, pos.y + 0.3f, pos.z};
     // Only the newest flight shows (it is applied last and ends last), so an older one is dropped.
+    // One not yet started (this step's: every magnet the hero takes pulls every pick-up) just
+    // takes the new end, so a step keeps one flight a pick-up rather than one a call.
+    if (flight_.retarget(to)) return;
     flight_.kill();
-    flight_ = engine::tween_move(node(), engine::Vec3{pos.x, pos.y + 0.3f, pos.z}, 0.2f);
+    flight_ = engine::tween_move(node(), to, 0.2f);
 }
 
 void SpItem::fixed_update() {

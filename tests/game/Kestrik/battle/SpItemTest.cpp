@@ -121,6 +121,21 @@ TEST_F(PickupTest, MagnetPullsEveryPickupOnTheGround) {
     EXPECT_EQ(game->game_exp, 4);
 }
 
+TEST_F(PickupTest, SeveralPullsInOneStepKeepOneFlightAPickupThatStillLands) {
+    std::vector<engine::NodeRef> gems;
+    for (int i = 0; i < 4; ++i) {
+        SpItem& gem = drop(*game, {0, 0, 0}, SpItem::Exp1);
+        gem.node().set_position({-10.0f + i, 9, 0});
+        gems.push_back(&gem.node());
+    }
+    const std::size_t before = scene->tweens().count();
+    for (int magnets = 0; magnets < 3; ++magnets) game->dealPullItem();  // three magnets taken at once
+    EXPECT_EQ(scene->tweens().count() - before, gems.size());
+    seconds(0.4f);
+    for (const engine::NodeRef& g : gems) EXPECT_FALSE(alive(g));
+    EXPECT_EQ(game->game_exp, 4);
+}
+
 TEST_F(PickupTest, BombExplodesAroundTheHeroAndHitsEachEnemyInsideOnce) {
     AppGame::base_atk_add = 40;
     row(0, 100, 5, 0.0f);
