@@ -109,6 +109,13 @@ void Scene::register_component(Component* c) {
     queue_pending(pending_awake_, awake_sorted_, c);
 }
 
+Component* Scene::attached_component(std::uint64_t n) const {
+    // Since the last compaction every attach appended one entry and none was taken out (holes
+    // stay null), so the last ones attached are the list's tail in order.
+    if (n < attached_at_compaction_ || n >= components_attached_) return nullptr;
+    return components_[components_.size() - static_cast<std::size_t>(components_attached_ - n)].c;
+}
+
 void Scene::unregister_component(Component* c) {
     if (c->scene_index_ < components_.size() && components_[c->scene_index_].c == c) {
         components_[c->scene_index_] = {};
@@ -394,6 +401,7 @@ void Scene::compact_components() {
         components_[w++] = components_[r];
     }
     components_.resize(w);
+    attached_at_compaction_ = components_attached_;
     component_holes_ = 0;
 }
 

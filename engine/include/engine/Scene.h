@@ -115,6 +115,10 @@ public:
     void unregister_component(Component* c);
     /// Components ever attached in this scene: changes whenever a node gains one.
     std::uint64_t components_attached() const { return components_attached_; }
+    /// The component attached as the scene's `n`-th (from 0, as components_attached() counts),
+    /// while it is still attached; null when it is gone or came before the component list was
+    /// last compacted (at a frame's end), and for n not yet reached.
+    Component* attached_component(std::uint64_t n) const;
     void mark_destroyed(Node* n) { destroy_queue_.push_back(n); }
     void node_activated(Node& n);    // run pending awake/on_enable for the subtree
     void node_deactivated(Node& n);  // on_disable, routines stop
@@ -184,6 +188,7 @@ private:
     int target_fps_ = 60;
     std::uint64_t id_counter_ = 0;
     std::uint64_t components_attached_ = 0;
+    std::uint64_t attached_at_compaction_ = 0;  // components_attached_ when components_ was last compacted
     std::size_t nodes_alive_ = 0;
 };
 

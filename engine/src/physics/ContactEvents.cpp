@@ -228,11 +228,51 @@ void PhysicsWorld::dispatch_contacts() {
             }
         }
     }
+    // From here a side is delivered when it takes the callback or its nodes gained components
+    // (Impl::side_changed). Asking that of every side reads two nodes per event, while the
+    // components handlers attach go almost always to nodes of their own (numbers, drops): the
+    // nodes that gained one are looked up from the scene's latest components instead, and an
+    // event neither of whose sides can act is passed over. What cannot be told that way (a body's
+    // node gained one, or a component is already gone) sends the rest through every event.
+    std::uint64_t looked_up = w.attached_at_step;
+    bool every_event = false;
+    const auto look_up_gains = [&] {
+        for (const std::uint64_t now = w.scene->components_attached(); looked_up < now; ++looked_up) {
+            const Component* added = w.scene->attached_component(looked_up);
+            if (!added) {
+                every_event = true;
+                return;
+            }
+            for (const auto& held : added->node().components()) {
+                if (dynamic_cast<const Body*>(held.get())) {
+                    every_event = true;  // its colliders below it are not known from here
+                    return;
+                }
+                const auto* col = dynamic_cast<const Collider*>(held.get());
+                // (a collider registered during the delivery has a slot past k_of_slot, or one
+                // that no collider of this step holds)
+                if (!col || col->proxy >= w.k_of_slot.size() || w.slots[col->proxy].c != col) continue;
+                const std::uint32_t k = w.k_of_slot[col->proxy];
+                if (k < w.items.size() && w.items[k].slot == col->proxy) w.side_flags[k] |= Impl::kMaybeChanged;
+            }
+        }
+    };
+    const std::uint8_t* const flags = w.side_flags.data();
+    // Whether either side of k indices a and b may have something to deliver for `takes`.
+    const auto may_act = [&](std::uint32_t a, std::uint32_t b, std::uint8_t takes) PHYSICS_ALWAYS_INLINE {
+        if (every_event) return true;
+        if (w.scene->components_attached() != looked_up) look_up_gains();
+        return every_event || ((flags[a] | flags[b]) & (takes | Impl::kMaybeChanged)) != 0;
+    };
     for (std::uint32_t e = from; e < total; ++e) {
         if (e < trig_n) {
-            event(w.trig_pairs[e].a, w.trig_pairs[e].b, w.trig_pairs[e].kind);
+            const Impl::TrigPair& tp = w.trig_pairs[e];
+            if (may_act(tp.a, tp.b, tp.kind == Impl::EventKind::TriggerBegin ? kEnterBit | kStayBit : kStayBit))
+                event(tp.a, tp.b, tp.kind);
             continue;
         }
+        const Impl::Pair& sp = w.solid_pairs[e - trig_n];
+        if (!may_act(sp.a, sp.b, kCollisionBit)) continue;
         const auto [a, b] = w.solid_sides(e - trig_n);
         event(a, b, Impl::EventKind::CollisionStay);
     }

@@ -269,6 +269,8 @@ void PhysicsWorld::Impl::update_shapes(PhysicsStats& st) {
     // Written in place, then cut to the colliders taking part.
     proxies.resize(nslots);
     items.resize(nslots);
+    side_flags.resize(nslots);
+    k_of_slot.resize(nslots);
     shapes.resize(nslots);
     discs.resize(nslots);
     std::uint32_t k = 0;
@@ -276,6 +278,7 @@ void PhysicsWorld::Impl::update_shapes(PhysicsStats& st) {
     Affine parent_map;
     bool parent_identity = false;  // layer nodes at the origin, unturned and unscaled: most parents
     const bool components_changed = !scene || scene->components_attached() != attached_at_step;
+    const std::uint64_t attached_now = scene ? scene->components_attached() : 0;
     for (std::uint32_t si = 0; si < nslots; ++si) {
         if (si + 2 * kAhead < nslots) prefetch(slots[si + 2 * kAhead].c);
         if (si + kAhead < nslots) prefetch(slots[si + kAhead].node);
@@ -320,8 +323,12 @@ void PhysicsWorld::Impl::update_shapes(PhysicsStats& st) {
         // or its body changed.
         if (slot.seen_components == kNone || slot.seen_trigger != c->is_trigger ||
             (components_changed && (slot.seen_components != n.components().size() ||
-                                    slot.seen_body_components != (bn ? bn->components().size() : 0))))
+                                    slot.seen_body_components != (bn ? bn->components().size() : 0)))) {
             build_receivers(si, n, bn);
+            slot.checked_at = attached_now;
+        } else if (components_changed) {
+            slot.checked_at = attached_now;  // the counts were compared and found the same
+        }
 
         Proxy& p = proxies[k];
         p.k = k;
@@ -348,11 +355,14 @@ void PhysicsWorld::Impl::update_shapes(PhysicsStats& st) {
         p.serial = slot.serial;
         p.callbacks = callbacks;
         items[k] = {si, slot.serial, slot.gen, callbacks, &n, bn};
+        side_flags[k] = static_cast<std::uint8_t>(callbacks | (slot.checked_at != attached_now ? kMaybeChanged : 0));
+        k_of_slot[si] = k;
         if (!c->is_trigger) discs[k] = {center, radius, body_slot, slot.serial, circle};  // separation reads solids only
         ++k;
     }
     proxies.resize(k);
     items.resize(k);
+    side_flags.resize(k);
     shapes.resize(k);
     discs.resize(k);
     st.colliders = k;

@@ -64,6 +64,9 @@ struct PhysicsWorld::Impl {
         std::uint32_t seen_components = physics::kNone, seen_body_components = 0;
         bool seen_trigger = false;   // a trigger never takes collision stay
         std::uint8_t callbacks = 0;  // the masks of the receivers together (all when walking)
+        // The scene's component count when the seen counts were last found to be the nodes' own:
+        // while it is the count of the step, neither node has gained a component since.
+        std::uint64_t checked_at = 0;
     };
     // The components that take a collider's callbacks: those of its node, then those of its
     // body's node, keeping only the ones that override a contact callback. Valid while neither
@@ -177,6 +180,14 @@ struct PhysicsWorld::Impl {
     // Step scratch, kept between steps so that steady state allocates nothing.
     std::vector<physics::Proxy> proxies;  // by k
     std::vector<Item> items;              // by k
+    // By k, what the delivery of a step asks of a side once a handler attached components: the
+    // callbacks it takes (Item::callbacks), and kMaybeChanged when its nodes may have gained
+    // components since its receiver list was checked (set in update_shapes for lists not checked
+    // at this step's component count, and during delivery for the colliders of nodes that gained
+    // one). A side without either has nothing to deliver, whatever the handlers attach elsewhere.
+    static constexpr std::uint8_t kMaybeChanged = 8;
+    std::vector<std::uint8_t> side_flags;
+    std::vector<std::uint32_t> k_of_slot;  // by slot: k of this step (valid where items[k].slot is the slot)
     std::vector<Collider::WorldShape> shapes;  // by k, written for the colliders that are not circles
     // What separation reads of a shape, packed: most solid pairs are two circles.
     struct Disc {

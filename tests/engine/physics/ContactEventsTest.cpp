@@ -1,5 +1,6 @@
 // Contact events: trigger begin and stay, solid stay, who hears of them, and handlers that change
 // the scene while they are delivered.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,109 @@ TEST_F(PhysicsTest, ComponentsAddedLaterGetTheContacts) {
             EXPECT_EQ(r->log.back(), "stay:b");
         }
     EXPECT_EQ(recorders, 5);
+}
+
+TEST(ContactDelivery, ComponentsAHandlerAttachesToOtherNodesGetTheirLaterEvents) {
+    // A trigger handler (trigger events come first) attaches a recorder somewhere; the solid
+    // pair delivered after it in the same step had no receiver before.
+    struct Attacher : engine::Component {
+        std::function<void()> attach;  // once armed
+        void on_trigger_stay(Node&) override {
+            if (!attach) return;
+            attach();
+            attach = nullptr;
+        }
+    };
+    enum class Where { ColliderNode, BodyAndColliderNode, BodyNodeOfChildCollider, NewNode };
+    const struct {
+        const char* name;
+        Where where;
+    } cases[] = {
+        {"on the node of a collider without a body", Where::ColliderNode},
+        {"on the node of a body and its collider", Where::BodyAndColliderNode},
+        {"on the body's node of a child collider", Where::BodyNodeOfChildCollider},
+        {"on a new node: the pair's own receivers still hear", Where::NewNode},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        engine::Scene s;
+        const auto solid = [&](Node& n, Vec2 p) {
+            n.set_local_position({p.x, p.y, 0});
+            n.add_component<Collider>();
+        };
+        Node& spawner = s.root().add_child("spawner");
+        spawner.add_component<Body>();  // colliders without a body never pair with each other
+        spawner.add_component<Collider>().is_trigger = true;
+        Attacher& attacher = spawner.add_component<Attacher>();
+        solid(s.root().add_child("sensor"), {0.5f, 0});
+        // The solid pair, far off: p1 (a collider, a body with its collider, or a body whose
+        // collider is on a child) and p2.
+        Node& p1 = s.root().add_child("p1");
+        p1.set_local_position({20, 0, 0});
+        if (tc.where != Where::ColliderNode) p1.add_component<Body>();
+        if (tc.where == Where::BodyNodeOfChildCollider) solid(p1.add_child("c1"), {0, 0});
+        else p1.add_component<Collider>();
+        Node& p2 = s.root().add_child("p2");
+        p2.add_component<Body>();
+        solid(p2, {20.8f, 0});
+        Recorder* heard = nullptr;
+        Recorder* p2_rec = tc.where == Where::NewNode ? &p2.add_component<Recorder>() : nullptr;
+        // Two steps first: until a component's empty contact callbacks have been seen to run,
+        // every component counts as one that takes them.
+        s.run_frames(2, kDt);
+        const std::size_t p2_heard = p2_rec ? p2_rec->log.size() : 0;
+        attacher.attach = [&] {
+            Node& on = tc.where == Where::NewNode ? s.root().add_child("number") : p1;
+            heard = &on.add_component<Recorder>();
+        };
+        s.run_frames(1, kDt);
+        ASSERT_NE(heard, nullptr);
+        if (tc.where == Where::NewNode) {
+            EXPECT_TRUE(heard->log.empty());
+            ASSERT_NE(p2_rec, nullptr);
+            EXPECT_EQ(p2_rec->log.size(), p2_heard + 1);
+            EXPECT_EQ(p2_rec->log.back(), "solid:p1");
+        } else {
+            EXPECT_EQ(heard->log, (std::vector<std::string>{"solid:p2"}));
+        }
+    }
+}
+
+TEST(ContactDelivery, AComponentGainedWhileItsColliderWasOffHearsOnceAHandlerAttachesElsewhere) {
+    // The recorder comes while x's collider is switched off, so x's receiver list is not looked
+    // at again in that step; back on, with no component attached before the next step, the list
+    // stays as it was; a handler attaching one elsewhere in that step then sends x's pair through
+    // its nodes, which reach the recorder.
+    struct Spawner : engine::Component {
+        bool armed = false;
+        void on_trigger_stay(Node&) override {
+            if (!armed) return;
+            armed = false;
+            node().scene().root().add_child("number").add_component<Recorder>();
+        }
+    };
+    engine::Scene s;
+    Node& spawner = s.root().add_child("spawner");
+    spawner.add_component<Body>();
+    spawner.add_component<Collider>().is_trigger = true;
+    Spawner& sp = spawner.add_component<Spawner>();
+    s.root().add_child("sensor").add_component<Collider>();
+    Node& x = s.root().add_child("x");
+    x.set_local_position({20, 0, 0});
+    x.add_component<Body>();
+    Collider& xc = x.add_component<Collider>();
+    Node& y = s.root().add_child("y");
+    y.set_local_position({20.8f, 0, 0});
+    y.add_component<Collider>();
+
+    s.run_frames(2, kDt);  // (see above: until then every component takes every callback)
+    xc.set_enabled(false);
+    Recorder& late = x.add_component<Recorder>();
+    s.run_frames(1, kDt);
+    xc.set_enabled(true);
+    sp.armed = true;
+    s.run_frames(1, kDt);
+    EXPECT_EQ(late.log, (std::vector<std::string>{"solid:y"}));
 }
 
 TEST_F(PhysicsTest, HandlersMayDestroyAndDisableDuringDispatch) {
