@@ -11,7 +11,9 @@
 //
 //   battle [--steps N] [--enemies A,B,...] [--density game|constant|both]
 //          (default 500 measured steps for each of 500, 1000, 2000, 4000, both densities)
-// The last line gives the process's peak resident memory: run one crowd alone to read its own.
+// A second table splits each crowd's mean step into the contact world's phases (as its stats
+// time them) and the rest, the game's own work. The last line gives the process's peak resident
+// memory: run one crowd alone to read its own.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -59,6 +62,8 @@ struct Figures {
     int enemies = 0, bullets = 0, items = 0;
     double mean_ms = 0, p50_ms = 0, p95_ms = 0, max_ms = 0, cpu_mean_ms = 0;
     std::size_t colliders = 0, pairs = 0;
+    // The contact world's phases, mean ms per step (the rest of the step is the game's own).
+    double bodies_ms = 0, shapes_ms = 0, broad_ms = 0, separate_ms = 0, events_ms = 0, dispatch_ms = 0;
 };
 
 // The crowd whose field is the map itself: the reference of constant density.
@@ -110,37 +115,57 @@ Figures run(int crowd, int steps, bool constant_density) {
     }
     const int bullet_target = crowd / 4;  // aimed shots and puddles in the air or on the ground
     const int item_target = crowd / 2;    // pick-ups lying about
-    auto top_up = [&] {
+    auto top_up_from = [&](int bullets_now, int items_now) {
         engine::Random& rng = engine::shared_random();
-        for (int b = tagged(game.bullet_layer, "bullet"); b < bullet_target; ++b) {
+        for (int b = bullets_now; b < bullet_target; ++b) {
             engine::Vec3 p{rng.range(-span, span), rng.range(-span, span), 0};
             if (b % 2) game.addBullet_enemy3(p, 1);
             else game.addBullet_enemy5(p, 1);
         }
-        for (int it = tagged(game.hun_layer, "item"); it < item_target; ++it) {
+        for (int it = items_now; it < item_target; ++it) {
             engine::Vec3 p{rng.range(-span, span), rng.range(-span, span), 0};
             game.addItem(p, it % 7 == 0 ? SpItem::Money1 : SpItem::Exp1);
         }
     };
+    auto top_up = [&] { top_up_from(tagged(game.bullet_layer, "bullet"), tagged(game.hun_layer, "item")); };
 
     top_up();
     for (int i = 0; i < 100; ++i) {  // let the crowd close in and the pairs settle
         top_up();
         scene.frame(0.02f);
     }
+    // Counting the shots and pick-ups walks the layers' children, thousands of nodes: that is the
+    // bench's own bookkeeping, so it runs before the clock starts; the spawns it asks for are timed.
+    int bullets_now = 0, items_now = 0;
+    auto count = [&] {
+        bullets_now = tagged(game.bullet_layer, "bullet");
+        items_now = tagged(game.hun_layer, "item");
+    };
 
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(steps));
-    const double cpu0 = cpu_ms();
+    Figures f;
+    double cpu_sum = 0;
     for (int i = 0; i < steps; ++i) {
+        count();
+        const double cpu0 = cpu_ms();
         auto t0 = std::chrono::steady_clock::now();
-        top_up();
+        top_up_from(bullets_now, items_now);
         scene.frame(0.02f);  // one fixed step, its contacts, the frame's updates and routines
         auto t1 = std::chrono::steady_clock::now();
+        cpu_sum += cpu_ms() - cpu0;
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        const engine::PhysicsStats& ps = scene.physics().stats();
+        f.bodies_ms += ps.ms_bodies;
+        f.shapes_ms += ps.ms_shapes;
+        f.broad_ms += ps.ms_broad;
+        f.separate_ms += ps.ms_separate;
+        f.events_ms += ps.ms_events;
+        f.dispatch_ms += ps.ms_dispatch;
     }
-    Figures f;
-    f.cpu_mean_ms = (cpu_ms() - cpu0) / steps;
+    for (double* phase : {&f.bodies_ms, &f.shapes_ms, &f.broad_ms, &f.separate_ms, &f.events_ms, &f.dispatch_ms})
+        *phase /= steps;
+    f.cpu_mean_ms = cpu_sum / steps;
     f.enemies = tagged(game.sp_layer, "game_enemy");
     f.bullets = tagged(game.bullet_layer, "bullet");
     f.items = tagged(game.hun_layer, "item");
@@ -179,12 +204,14 @@ int main(int argc, char** argv) {
     std::printf("wall ms: per step; cpu ms: the thread's processor time per step, and us/enemy from it\n");
     std::printf("%-9s %8s %8s %8s %9s %8s | %9s %9s %9s %9s | %9s %9s\n", "density", "enemies", "shots", "pickups",
                 "colliders", "touching", "mean ms", "p50 ms", "p95 ms", "max ms", "cpu ms", "us/enemy");
+    std::vector<std::pair<std::string, Figures>> all;
     for (const bool constant : {false, true}) {
         if (density != "both" && (density == "constant") != constant) continue;
         double at_reference = 0, at_largest = 0;
         int largest = 0;
         for (int crowd : crowds) {
             Figures f = run(crowd, steps, constant);
+            all.emplace_back(constant ? "constant" : "game", f);
             const double per_enemy = 1000.0 * f.cpu_mean_ms / std::max(1, f.enemies);
             std::printf("%-9s %8d %8d %8d %9zu %8zu | %9.3f %9.3f %9.3f %9.3f | %9.3f %9.3f\n",
                         constant ? "constant" : "game", f.enemies, f.bullets, f.items, f.colliders, f.pairs, f.mean_ms,
@@ -195,6 +222,16 @@ int main(int argc, char** argv) {
         if (at_reference > 0 && largest > kReferenceCrowd)
             std::printf("%-9s us/enemy at %d over %d: %.2fx\n", constant ? "constant" : "game", largest,
                         kReferenceCrowd, at_largest / at_reference);
+    }
+    std::printf("\ncontact world, mean ms per step (wall): the rest of the step is the game's own\n");
+    std::printf("%-9s %8s | %7s %7s %7s %8s %7s %8s | %7s %7s\n", "density", "enemies", "bodies", "shapes", "broad",
+                "separate", "events", "dispatch", "physics", "rest");
+    for (const auto& [name, f] : all) {
+        const double physics =
+            f.bodies_ms + f.shapes_ms + f.broad_ms + f.separate_ms + f.events_ms + f.dispatch_ms;
+        std::printf("%-9s %8d | %7.3f %7.3f %7.3f %8.3f %7.3f %8.3f | %7.3f %7.3f\n", name.c_str(), f.enemies,
+                    f.bodies_ms, f.shapes_ms, f.broad_ms, f.separate_ms, f.events_ms, f.dispatch_ms, physics,
+                    f.mean_ms - physics);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
