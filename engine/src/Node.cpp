@@ -92,7 +92,7 @@ Node* NodeRef::get() const {
 // ---- Node ------------------------------------------------------------------------------------
 
 Node::Node(Scene& scene, std::string_view name)
-    : scene_(&scene), name_(scene.names().get(name)), life_(std::make_shared<char>(0)) {
+    : scene_(&scene), name_(scene.names().get(name)) {
     scene.note_node_created();
 }
 
@@ -120,6 +120,11 @@ Node* Node::find(std::string_view path) const {
         path.remove_prefix(slash + 1);
     }
     return const_cast<Node*>(cur);
+}
+
+const std::shared_ptr<void>& Node::life() const {
+    if (!life_) life_ = std::make_shared<char>(0);
+    return life_;
 }
 
 void Node::set_name(std::string_view n) { name_ = scene_->names().get(n); }

@@ -353,7 +353,7 @@ void Scene::remove_destroyed() {
         std::vector<std::weak_ptr<void>> lives;
         std::vector<Node*> nodes = std::move(destroy_queue_);
         destroy_queue_.clear();
-        for (Node* n : nodes) lives.push_back(n->life_);
+        for (Node* n : nodes) lives.push_back(n->life());
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             if (lives[i].expired()) continue;  // removed with an ancestor already
             Node* n = nodes[i];

@@ -194,7 +194,8 @@ public:
     /// Delivers a message to every component of this node.
     void send_message(const std::string& method, const std::string& arg = {});
 
-    const std::shared_ptr<void>& life() const { return life_; }
+    /// The token NodeRefs watch, gone with the node. Made on first use: most nodes get none.
+    const std::shared_ptr<void>& life() const;
 
 private:
     friend class Scene;
@@ -218,7 +219,7 @@ private:
     std::vector<std::unique_ptr<Node>> children_;
     PooledName name_;
     PooledName tag_;
-    std::shared_ptr<void> life_;
+    mutable std::shared_ptr<void> life_;
 };
 
 }  // namespace engine
