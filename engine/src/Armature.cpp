@@ -26,7 +26,6 @@ void Armature::play(const std::string& name, int play_times) {
         return;
     }
     clip_ = c;
-    current_ = name;
     t_ = 0;
     plays_left_ = play_times < 0 ? c->repeat : play_times;
     playing_ = true;
@@ -34,6 +33,11 @@ void Armature::play(const std::string& name, int play_times) {
 }
 
 void Armature::stop() { playing_ = false; }
+
+const std::string& Armature::current() const {
+    static const std::string none;
+    return clip_ ? clip_->name : none;
+}
 
 bool Armature::flip_x() const { return renderer && renderer->flip_x; }
 
@@ -83,7 +87,7 @@ void Armature::advance(float dt) {
     }
     apply_pose();
     if (completed) {
-        std::string name = current_;
+        std::string name = clip_->name;
         auto copy = listeners_;  // listeners may subscribe or unsubscribe while called
         for (auto& e : copy) e.fn(name);
     }

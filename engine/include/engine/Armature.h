@@ -40,7 +40,8 @@ public:
     /// Unknown names are logged and ignored.
     void play(const std::string& name, int play_times = -1);
     void stop();
-    const std::string& current() const { return current_; }
+    /// The animation last played (kept after it ends or stops); empty before any.
+    const std::string& current() const;
     bool is_playing() const { return playing_; }
     bool flip_x() const;
     void set_flip_x(bool flipped);
@@ -64,8 +65,7 @@ private:
     };
     std::vector<Entry> listeners_;
     int next_listener_ = 1;
-    const AnimationClip* clip_ = nullptr;
-    std::string current_;
+    const AnimationClip* clip_ = nullptr;  // its name is current(): thousands of armatures, no copy each
     float t_ = 0;
     int plays_left_ = 0;  // 0: forever
     bool playing_ = false;
