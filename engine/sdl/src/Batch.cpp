@@ -8,8 +8,7 @@ namespace engine_sdl {
 
 namespace {
 constexpr int kPad = 2;  // transparent texels around each region so filtering never bleeds
-/// Vertices handed to SDL in one call at most, which bounds the buffer.
-constexpr std::size_t kMaxVertices = 3 * 65536;
+constexpr std::size_t kMaxVertices = QuadBatch::kCallVertices;
 /// How far inside the viewport quads are cut, in pixels.
 constexpr float kCutInset = 1.0f / 64;
 }
@@ -188,9 +187,11 @@ SDL_Rect Atlas::put_white(Page& p, int x, int y) {
 }
 
 void QuadBatch::grow(std::size_t v) {
-    if (vertex_count_ + v > kMaxVertices) flush();  // start another call
-    std::size_t want = std::min(kMaxVertices, std::max(vertices_.size() * 2, vertex_count_ + v + 1536));
-    if (vertices_.size() < want) vertices_.resize(want);
+    if (vertex_count_ - call_start_ + v > kMaxVertices) flush();  // start another call
+    if (vertex_count_ + v <= vertices_.size()) return;
+    std::size_t want = std::max(vertices_.size() * 2, vertex_count_ + v + 1536);
+    if (!deferred_) want = std::min(kMaxVertices, want);  // a frame's kept calls may pass it
+    vertices_.resize(want);
 }
 
 void QuadBatch::quad(const SDL_FPoint in[4], float u0, float v0, float u1, float v1, SDL_Color color) {
@@ -309,18 +310,48 @@ void QuadBatch::fan(const SDL_Vertex* v, int count) {
     vertex_count_ += static_cast<std::size_t>(3 * (count - 2));
 }
 
+void QuadBatch::geometry(SDL_Texture* texture, const SDL_Vertex* v, std::size_t count) {
+    // The vertices go to SDL as they are (interleaved position, colour and texture coordinates);
+    // SDL copies them once, into the driver's layout.
+    if (SDL_RenderGeometryRaw(renderer_, texture, &v->position.x, sizeof(SDL_Vertex), &v->color, sizeof(SDL_Vertex),
+                              &v->tex_coord.x, sizeof(SDL_Vertex), static_cast<int>(count), nullptr, 0, 0) != 0)
+        ++failed_calls_;
+}
+
 void QuadBatch::flush() {
-    if (vertex_count_ > 0) {
-        // The vertices go to SDL as they are (interleaved position, colour and texture
-        // coordinates); SDL copies them once, into the driver's layout.
-        const SDL_Vertex* v = vertices_.data();
-        if (SDL_RenderGeometryRaw(renderer_, texture_, &v->position.x, sizeof(SDL_Vertex), &v->color,
-                                  sizeof(SDL_Vertex), &v->tex_coord.x, sizeof(SDL_Vertex), static_cast<int>(vertex_count_),
-                                  nullptr, 0, 0) != 0)
-            ++failed_calls_;
+    const std::size_t count = vertex_count_ - call_start_;
+    if (count > 0) {
+        if (deferred_) {
+            commands_.push_back({texture_, call_start_, count, {}, false});
+            call_start_ = vertex_count_;
+        } else {
+            geometry(texture_, vertices_.data(), count);
+        }
         ++calls_;
     }
-    vertex_count_ = 0;
+    if (!deferred_) vertex_count_ = call_start_ = 0;
+}
+
+void QuadBatch::clip(const SDL_Rect* rect) {
+    flush();
+    if (!deferred_) {
+        SDL_RenderSetClipRect(renderer_, rect);
+        return;
+    }
+    Command c;
+    c.clip_on = rect != nullptr;
+    if (rect) c.rect = *rect;
+    commands_.push_back(c);
+}
+
+void QuadBatch::submit() {
+    flush();
+    for (const Command& c : commands_) {
+        if (c.texture) geometry(c.texture, vertices_.data() + c.first, c.count);
+        else SDL_RenderSetClipRect(renderer_, c.clip_on ? &c.rect : nullptr);
+    }
+    commands_.clear();
+    vertex_count_ = call_start_ = 0;
 }
 
 namespace {

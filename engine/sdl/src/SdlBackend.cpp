@@ -222,16 +222,16 @@ SdlBackend::SdlBackend(const engine::BackendOptions& o, const std::vector<engine
     // Quads off the output are dropped; on the OpenGL renderers those across its edge are cut
     // to it, which keeps llvmpipe off its slow clipping path.
     batch_->set_cut_at_viewport(!software);
-    // Texels change only once what was queued before is submitted and the frame before it shown.
-    sprites_->before_change = [this] {
-        batch_->flush();
+    batch_->set_deferred(gl_flush_ != nullptr);
+    // Texels that queued quads show change only once those are submitted (and the frame before
+    // them shown, which must come first).
+    const auto submit_now = [this] {
         show_pending();
+        batch_->submit();
     };
+    sprites_->before_change = submit_now;
     text_ = std::make_unique<TextCache>(renderer_);
-    text_->before_change = [this] {
-        batch_->flush();
-        show_pending();
-    };
+    text_->before_change = submit_now;
     start_counter_ = SDL_GetPerformanceCounter();
 }
 
@@ -406,9 +406,11 @@ void SdlBackend::render(engine::Scene& scene) {
     }
     // Frames are shown one late. The driver's threads fill this one's pixels while this thread
     // runs the game and builds the next frame; that frame then shows this one just before it is
-    // submitted. Nothing of a frame reaches the driver before the one before it is shown: an
-    // atlas or text texture that changes mid-frame shows it first (see before_change).
+    // submitted. The batch keeps a frame's calls until then, so nothing of it reaches the driver
+    // before the one before it is shown, and a sprite rastered mid-frame is uploaded before any
+    // quad is drawn (the driver would otherwise draw what it had and wait for it first).
     show_pending();
+    batch_->submit();
     SDL_RenderFlush(renderer_);
     gl_flush_();
     frame_pending_ = true;
@@ -427,6 +429,7 @@ bool SdlBackend::screenshot(engine::Scene& scene, const std::filesystem::path& p
     if (png.has_parent_path()) std::filesystem::create_directories(png.parent_path(), ec);
     if (headless_) {
         draw_frame(scene, surface_->w, surface_->h);
+        batch_->submit();
         SDL_RenderFlush(renderer_);
         if (IMG_SavePNG(surface_, png.string().c_str()) != 0) {
             engine::log("screenshot: cannot write ", png.string(), " (", IMG_GetError(), ")");
@@ -443,6 +446,7 @@ bool SdlBackend::screenshot(engine::Scene& scene, const std::filesystem::path& p
     }
     SDL_SetRenderTarget(renderer_, target);
     draw_frame(scene, w, h);
+    batch_->submit();
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     bool ok = s && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -460,14 +464,13 @@ bool SdlBackend::screenshot(engine::Scene& scene, const std::filesystem::path& p
 
 void SdlBackend::set_clip(const ClipRect& c) {
     if (c == frame_->clip) return;
-    batch_->flush();
     frame_->clip = c;
     if (c.on) {
         SDL_Rect r{c.x, c.y, c.w, c.h};
         if (r.w <= 0 || r.h <= 0) r = {0, 0, 0, 0};
-        SDL_RenderSetClipRect(renderer_, &r);
+        batch_->clip(&r);
     } else {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        batch_->clip(nullptr);
     }
 }
 

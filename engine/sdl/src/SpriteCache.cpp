@@ -118,13 +118,13 @@ AtlasRegion SpriteCache::get(const std::string& name, float shown_px) {
         if (e.rasters.empty()) mark_missing(e, name);
         return {};
     }
-    if (before_change) before_change();
     AtlasRegion r = atlas_.add(s);
     SDL_FreeSurface(s);
     if (!r.valid()) {
-        // Every page is full: start over. What was drawn this frame is already submitted.
+        // Every page is full: start over, once what was drawn this frame is submitted.
         if (!full_reported_) engine::log("sprite: atlas pages are full; re-rasterising from scratch");
         full_reported_ = true;
+        if (before_change) before_change();
         atlas_.clear();
         for (auto& [n, other] : entries_) other.rasters.clear();
         s = rasterise(e.svg, wide ? b : 0, wide ? 0 : b);

@@ -21,7 +21,8 @@ public:
     /// Width / height of the sprite as authored, or 0 when missing.
     float aspect(const std::string& name);
     Atlas& atlas() { return atlas_; }
-    /// Called before the atlas texels change, so that queued quads are submitted first.
+    /// Called before texels that quads may already show change (the pages are full and start
+    /// over), so that queued quads are submitted first. New regions take only unused texels.
     std::function<void()> before_change;
     /// The size step a sprite shown at `px` pixels is rasterised at.
     static int bucket(float px);

@@ -111,12 +111,72 @@ TEST(SdlBatch, WithoutCuttingOnlyDropsWhatIsOutside) {
 }
 
 TEST(SdlBatch, StartsAnotherCallWhenOneCallsWorthIsQueued) {
-    QuadBatch b(nullptr);
-    SDL_FPoint c[4];
-    engine_sdl::rotated_rect(10, 10, 4, 4, 0, c);
-    for (int i = 0; i < 32768 + 2; ++i) b.quad(c, 0, 0, 1, 1, SDL_Color{255, 255, 255, 255});
-    EXPECT_EQ(b.calls(), 1);  // flushed once, at 3 * 65536 vertices
-    EXPECT_EQ(b.queued_vertices(), 12u);
+    for (bool deferred : {false, true}) {
+        SCOPED_TRACE(deferred ? "deferred" : "at once");
+        QuadBatch b(nullptr);
+        b.set_deferred(deferred);
+        SDL_FPoint c[4];
+        engine_sdl::rotated_rect(10, 10, 4, 4, 0, c);
+        for (int i = 0; i < 32768 + 2; ++i) b.quad(c, 0, 0, 1, 1, SDL_Color{255, 255, 255, 255});
+        EXPECT_EQ(b.calls(), 1);  // flushed once, at 3 * 65536 vertices
+        EXPECT_EQ(b.queued_vertices(), 12u);
+        EXPECT_EQ(b.vertices()[0].position.x, c[0].x);
+    }
+}
+
+TEST(SdlBatch, DeferredCallsAndClipsReachTheRendererInTheirOrderOnSubmit) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* ren = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(ren, nullptr) << SDL_GetError();
+    // Flat colours are the white texels of one texture tinted; the green ones are another's.
+    const auto texture = [&](Uint32 texel) {
+        SDL_Texture* t = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        SDL_UpdateTexture(t, nullptr, &texel, 4);
+        return t;
+    };
+    const Uint32 green_texel = 0xff00ff00u;
+    SDL_Texture* white = texture(0xffffffffu);
+    SDL_Texture* green = texture(green_texel);
+    const auto pixel = [&](int x, int y) {
+        return static_cast<const Uint32*>(target->pixels)[y * (target->pitch / 4) + x];
+    };
+    const auto rect = [](float x0, float y0, float x1, float y1, SDL_FPoint out[4]) {
+        out[0] = {x0, y0};
+        out[1] = {x1, y0};
+        out[2] = {x1, y1};
+        out[3] = {x0, y1};
+    };
+    {
+        QuadBatch b(ren);
+        b.set_deferred(true);
+        b.use(white);
+        SDL_FPoint c[4];
+        rect(0, 0, 64, 64, c);
+        b.quad(c, 0, 0, 1, 1, SDL_Color{255, 0, 0, 255});
+        const SDL_Rect left{0, 0, 32, 64};
+        b.clip(&left);
+        b.quad(c, 0, 0, 1, 1, SDL_Color{0, 0, 255, 255});  // only on the left half
+        b.clip(nullptr);
+        b.use(green);
+        rect(40, 40, 56, 56, c);
+        b.quad(c, 0, 0, 1, 1, SDL_Color{255, 255, 255, 255});
+        b.flush();
+        SDL_RenderFlush(ren);
+        EXPECT_EQ(pixel(48, 10), 0u) << "nothing is drawn before submit()";
+        b.submit();
+        SDL_RenderFlush(ren);
+        EXPECT_EQ(b.calls(), 3);  // one a texture and clip
+        EXPECT_EQ(b.queued_vertices(), 0u);
+        const struct {
+            int x, y;
+            Uint32 want;
+        } samples[] = {{10, 10, 0xff0000ffu}, {10, 50, 0xff0000ffu}, {48, 10, 0xffff0000u}, {48, 48, green_texel}};
+        for (const auto& p : samples) EXPECT_EQ(pixel(p.x, p.y), p.want) << p.x << "," << p.y;
+    }
+    SDL_DestroyTexture(green);
+    SDL_DestroyTexture(white);
+    SDL_DestroyRenderer(ren);
+    SDL_FreeSurface(target);
 }
 
 TEST(SdlBatch, SpritesSkipTheirTransparentMarginsWhateverTheFlip) {

@@ -75,6 +75,8 @@ private:
 class QuadBatch {
 public:
     explicit QuadBatch(SDL_Renderer* renderer) : renderer_(renderer) {}
+    /// Vertices handed to SDL in one call at most, which bounds the buffer (unless deferred).
+    static constexpr std::size_t kCallVertices = 3 * 65536;
 
     /// Switches texture, flushing what was queued for another one.
     void use(SDL_Texture* texture) {
@@ -92,13 +94,26 @@ public:
     void sprite(const SDL_FPoint corners[4], const AtlasRegion& region, bool flip_x, bool flip_y, SDL_Color color);
     /// A fan around vertex 0, for shapes that are not quads (radial fills). Not culled or cut.
     void fan(const SDL_Vertex* vertices, int count);
-    /// Issues the queued triangles (one geometry call) and empties the queue.
+    /// Issues the queued triangles (one geometry call) and empties the queue; deferred, the call
+    /// is kept for submit().
     void flush();
     /// Drops what is queued without drawing it.
-    void discard() { vertex_count_ = 0; }
+    void discard() { vertex_count_ = call_start_; }
     /// Queued vertices, three a triangle.
-    std::size_t queued_vertices() const { return vertex_count_; }
-    const SDL_Vertex* vertices() const { return vertices_.data(); }
+    std::size_t queued_vertices() const { return vertex_count_ - call_start_; }
+    const SDL_Vertex* vertices() const { return vertices_.data() + call_start_; }
+    /// Sets SDL's clip rectangle (null: none) for what is queued after it.
+    void clip(const SDL_Rect* rect);
+
+    /// Keeps the geometry calls and clip changes, in order, until submit() instead of handing
+    /// them to SDL at once. Textures can then take new texels while a frame is being built
+    /// without SDL having to draw what it was given so far first (and the driver to finish it).
+    void set_deferred(bool on) {
+        submit();
+        deferred_ = on;
+    }
+    /// Hands what is kept to SDL in its order (with the queue flushed first), and forgets it.
+    void submit();
 
     /// Rounds corners to whole pixels. The software renderer draws axis-aligned quads as
     /// rectangle copies with rounded edges; snapped corners keep neighbours edge to edge.
@@ -119,22 +134,33 @@ public:
     int failed_calls() const { return failed_calls_; }
     SDL_Texture* texture() const { return texture_; }
     void set_renderer(SDL_Renderer* r) {
-        flush();
+        submit();
         renderer_ = r;
     }
 
 private:
     /// Makes room for `v` more vertices, flushing first when one call's worth is queued.
     void reserve(std::size_t v) {
-        if (vertex_count_ + v > vertices_.size()) grow(v);
+        if (vertex_count_ + v > vertices_.size() || (deferred_ && vertex_count_ - call_start_ + v > kCallVertices))
+            grow(v);
     }
     void grow(std::size_t v);
+    void geometry(SDL_Texture* texture, const SDL_Vertex* v, std::size_t count);
     void cut_quad(const SDL_FPoint corners[4], const float u[4], const float v[4], SDL_Color color);
 
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
-    std::vector<SDL_Vertex> vertices_;  // the first vertex_count_ are queued
+    std::vector<SDL_Vertex> vertices_;  // the first vertex_count_ are kept calls, then the queue
     std::size_t vertex_count_ = 0;
+    std::size_t call_start_ = 0;  // where the queue starts (after the kept calls)
+    struct Command {
+        SDL_Texture* texture = nullptr;  // null: a clip change
+        std::size_t first = 0, count = 0;
+        SDL_Rect rect{};
+        bool clip_on = false;
+    };
+    std::vector<Command> commands_;  // deferred calls and clip changes
+    bool deferred_ = false;
     float view_w_ = 0, view_h_ = 0;
     int calls_ = 0;
     int failed_calls_ = 0;
