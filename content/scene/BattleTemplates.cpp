@@ -224,7 +224,7 @@ void buildItem(Node& root, const Clips& glow) {
 /// Starts the looping look of every armature in a freshly built template (idle bobs, puddles).
 class PlayOnStart : public Component {
 public:
-    std::string anim;
+    const char* anim = "";  // a literal: one cache line a pick-up instead of two with a string
     void start() override {
         std::vector<Armature*> all;
         node().get_components_in_children<Armature>(all, true);
