@@ -19,20 +19,6 @@ void erase_ptr(std::vector<Component*>& v, Component* c) {
         if (p == c) p = nullptr;
 }
 void compact(std::vector<Component*>& v) { std::erase(v, nullptr); }
-
-// The update loops call thousands of components scattered over the heap, each of which reads
-// its node first: asking for a component's memory 16 slots ahead and its node's 8 ahead overlaps
-// those cache misses instead of taking them one after another. Slots the loop skips are not asked.
-template <class Slots>
-inline void ask_ahead(const Slots& slots, std::size_t i, std::uint8_t skip) {
-#if defined(__GNUC__) || defined(__clang__)
-    if (i + 16 < slots.size() && !(slots[i + 16].skip & skip)) __builtin_prefetch(slots[i + 16].c);
-    if (i + 8 < slots.size() && !(slots[i + 8].skip & skip))
-        if (const Component* c = slots[i + 8].c) __builtin_prefetch(&c->node());
-#else
-    (void)slots, (void)i, (void)skip;
-#endif
-}
 }  // namespace
 
 std::uint64_t& routine_frame_counter() { return g_routine_frame; }
@@ -278,7 +264,6 @@ void Scene::run_fixed_step_untimed() {
     flush_starts();
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        ask_ahead(components_, i, Component::kDefaultFixedUpdate | kNotStarted);
         ComponentSlot& slot = components_[i];
         if (slot.skip & (Component::kDefaultFixedUpdate | kNotStarted)) continue;
         Component* c = slot.c;
@@ -440,7 +425,6 @@ void Scene::frame(float real_dt) {
     flush_starts();
     std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        ask_ahead(components_, i, Component::kDefaultUpdate | kNotStarted);
         ComponentSlot& slot = components_[i];
         if (slot.skip & (Component::kDefaultUpdate | kNotStarted)) continue;
         Component* c = slot.c;
