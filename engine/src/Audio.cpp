@@ -11,8 +11,13 @@ AudioBackend::~AudioBackend() = default;
 int AudioBackend::play_on(AudioBus bus, const std::string& clip, bool loop, float volume) {
     const int voice = play(clip, loop, volume * bus_volume(bus));
     if (voice < 0) return voice;
-    // Short effects end on their own; the list is swept now and then so it stays small.
-    if (bus_voices_.size() >= 64) forget_ended();
+    // Short effects end on their own; the list is swept now and then so it stays small. The next
+    // sweep waits for the list to double: voices that do not end (loops, or an audio that knows no
+    // lengths) would otherwise make every play sweep them all.
+    if (bus_voices_.size() >= sweep_at_) {
+        forget_ended();
+        sweep_at_ = std::max<std::size_t>(kFirstSweep, 2 * bus_voices_.size());
+    }
     bus_voices_[voice] = BusVoice{bus, volume};
     return voice;
 }

@@ -3,6 +3,7 @@
 // The SDL mixer backend lives in engine/sdl; the core ships a silent one that remembers what it
 // was asked to play, for headless runs and tests.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,8 +37,10 @@ private:
         float volume;  // the clip's own volume, before the bus's
     };
     void forget_ended();
+    static constexpr std::size_t kFirstSweep = 64;
     std::array<float, 2> bus_volume_{1, 1};
     std::unordered_map<int, BusVoice> bus_voices_;  // voices started by play_on
+    std::size_t sweep_at_ = kFirstSweep;            // the size of bus_voices_ that sweeps it next
 };
 
 /// Plays nothing. A voice stays "playing" until it is stopped or finish() ends it, so that tests

@@ -40,4 +40,24 @@ TEST(AudioBus, ManyShortEffectsDoNotKeepTheBusFromReachingTheTune) {
     EXPECT_FLOAT_EQ(audio.voice(tune)->volume, 0.3f);
 }
 
+// An audio whose voices never end (the desktop's headless one knows no clip lengths), counting
+// how often the bus bookkeeping asks whether a voice still plays.
+struct CountingAudio : engine::NullAudio {
+    mutable long asked = 0;
+    bool is_playing(int voice) const override {
+        ++asked;
+        return engine::NullAudio::is_playing(voice);
+    }
+};
+
+TEST(AudioBus, VoicesThatNeverEndAreSweptInProportionToThePlays) {
+    // Sweeping every voice at every play once 64 were kept asked about 8 million times here.
+    CountingAudio audio;
+    constexpr int plays = 4000;
+    for (int i = 0; i < plays; ++i) audio.play_on(engine::AudioBus::Effects, "hit", false, 1.0f);
+    EXPECT_LT(audio.asked, 4L * plays);
+    audio.set_bus_volume(engine::AudioBus::Effects, 0.5f);
+    EXPECT_FLOAT_EQ(audio.voice(plays / 2)->volume, 0.5f) << "every voice still follows its bus";
+}
+
 }  // namespace
