@@ -20,6 +20,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 show() { echo; echo "    $*"; }
 screen=(xvfb-run -a -s "-screen 0 540x960x24")
+shown_screen='xvfb-run -a -s "-screen 0 540x960x24"'   # as it is typed
 
 show taskset -c "$cpu" "$build/bench/battle"
 taskset -c "$cpu" "$build/bench/battle" | sed 's/^/      /'
@@ -35,12 +36,12 @@ for _ in $(seq "$runs"); do
   "$app" --headless --data-dir "$scratch/first" --frames 1 --stats 2>&1 | grep "first frame" | sed 's/^/      /'
 done
 
-show "${screen[@]}" "$app" --frames 1 --stats
+show "$shown_screen" "$app" --frames 1 --stats
 for _ in $(seq "$runs"); do
   "${screen[@]}" "$app" --data-dir "$scratch/window" --frames 1 --stats 2>&1 | grep "first frame" | sed 's/^/      /'
 done
 
-show "${screen[@]}" "$app" --battle 0 --bot greedy --crowd 1000 --frames 900 --stats
+show "$shown_screen" "$app" --battle 0 --bot greedy --crowd 1000 --frames 900 --stats
 for _ in $(seq "$runs"); do
   "${screen[@]}" "$app" --data-dir "$scratch/busy" --battle 0 --bot greedy --crowd 1000 --frames 900 --stats 2>&1 |
       grep -E "frames:|fixed steps:" | sed 's/^/      /'
