@@ -133,7 +133,16 @@ async function reloadAndCheck(page, url, saved) {
   const equips = JSON.parse(saved.strings?.EquipManager || '{}').equip_list || [];
   if (!weapons.some((w) => w.is_equip) || equips.length === 0 || saved.ints?.total_power === undefined)
     throw new Error(`the save before the reload lacks the worn weapon, the forged item or the hammers: ${JSON.stringify(saved)}`);
+  // The reload comes up on a screen of twice the density, as a phone's is: the canvas must draw
+  // with the screen's own pixels and taps must still land.
+  const view = await page.eval('({ w: window.innerWidth, h: window.innerHeight })');
+  await page.send('Emulation.setDeviceMetricsOverride', { width: view.w, height: view.h, deviceScaleFactor: 2, mobile: false });
   await loadPage(page, url);
+  const backing = await page.eval(`(() => { const b = Module.canvas.getBoundingClientRect();
+      return { w: Module.canvas.width, h: Module.canvas.height, cssW: b.width, cssH: b.height, ratio: window.devicePixelRatio }; })()`);
+  if (backing.ratio !== 2 || Math.abs(backing.w - 2 * backing.cssW) > 2 || Math.abs(backing.h - 2 * backing.cssH) > 2)
+    throw new Error(`at twice the density the canvas draws ${backing.w} x ${backing.h} pixels for ${backing.cssW} x ${backing.cssH} on the page (ratio ${backing.ratio})`);
+  log(`twice the density: the canvas draws ${backing.w} x ${backing.h} for ${Math.round(backing.cssW)} x ${Math.round(backing.cssH)} on the page`);
   const reread = await save(page);
   for (const [table, key] of [['ints', 'total_money'], ['ints', 'total_power'], ['strings', 'WeaponManager'], ['strings', 'EquipManager']])
     if (JSON.stringify(reread[table]?.[key]) !== JSON.stringify(saved[table]?.[key]))

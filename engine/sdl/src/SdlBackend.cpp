@@ -184,7 +184,9 @@ SdlBackend::SdlBackend(const engine::BackendOptions& o, const std::vector<engine
             throw std::runtime_error(std::string("SDL video does not start (no display?): ") + SDL_GetError());
         // The device opens on its own thread meanwhile (see SdlAudio).
         if (o.audio) sdl_audio_ = std::make_unique<SdlAudio>(sounds);
-        Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        // A high-density screen (a phone's browser, a scaled desktop) gets a pixel of its own for
+        // each of its pixels; input is mapped from window points to those pixels (handle_event).
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         fullscreen_ = o.fullscreen;
         window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    o.window_width > 0 ? o.window_width : 540, o.window_height > 0 ? o.window_height : 960,
