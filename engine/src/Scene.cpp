@@ -260,18 +260,24 @@ void Scene::run_fixed_step() {
     }
 }
 
-void Scene::run_fixed_step_untimed() {
+template <void (Component::*Hook)()>
+void Scene::run_hook(std::uint8_t default_bit) {
     flush_starts();
-    std::size_t n = components_.size();
+    // Components attached during the loop wait for the next one (they have not started).
+    const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         ComponentSlot& slot = components_[i];
-        if (slot.skip & (Component::kDefaultFixedUpdate | kNotStarted)) continue;
+        if (slot.skip & (default_bit | kNotStarted)) continue;
         Component* c = slot.c;
         if (!c || !c->enabled_ || !c->node_->active_in_hierarchy_ || c->node_->destroyed_) continue;
-        c->fixed_update();
+        (c->*Hook)();
         // Read the slot again: a spawn during the call may have moved the list.
         if (components_[i].c == c) components_[i].skip |= c->hook_defaults_;
     }
+}
+
+void Scene::run_fixed_step_untimed() {
+    run_hook<&Component::fixed_update>(Component::kDefaultFixedUpdate);
     physics_->step(time_.fixed_delta);
     physics_->dispatch_contacts();
     ++time_.fixed_step_count;
@@ -422,16 +428,7 @@ void Scene::frame(float real_dt) {
         if (steps == time_.max_steps_per_frame && accumulator_ > time_.fixed_delta) accumulator_ = 0;
     }
 
-    flush_starts();
-    std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        ComponentSlot& slot = components_[i];
-        if (slot.skip & (Component::kDefaultUpdate | kNotStarted)) continue;
-        Component* c = slot.c;
-        if (!c || !c->enabled_ || !c->node_->active_in_hierarchy_ || c->node_->destroyed_) continue;
-        c->update();
-        if (components_[i].c == c) components_[i].skip |= c->hook_defaults_;
-    }
+    run_hook<&Component::update>(Component::kDefaultUpdate);
     resume_routines(false, time_.delta, real_dt);
     tweens_.advance(time_.delta, real_dt);
 

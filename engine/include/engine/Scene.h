@@ -138,6 +138,10 @@ public:
 private:
     void run_fixed_step();
     void run_fixed_step_untimed();
+    // Calls Hook on every started, enabled and shown component that may override it, learning
+    // which ones run the empty default (default_bit) so that later loops pass over them.
+    template <void (Component::*Hook)()>
+    void run_hook(std::uint8_t default_bit);
     void resume_routines(bool end_of_frame, float game_dt, float real_dt);
     void deliver_messages();
     void remove_destroyed();
