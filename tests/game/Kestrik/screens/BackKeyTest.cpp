@@ -1,6 +1,6 @@
 // The back key over the home screen's panels in the real scene: each panel opened by its home
-// button closes with one press, as its close button would, and leaves the home screen usable; the
-// partner's information panel closes before the partner screen around it.
+// button closes with one press, as its close button would, and leaves the home screen usable; a
+// panel opened over another one closes first.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,32 +47,41 @@ TEST_F(BackKeyTest, ClosesEachHomePanelOpenedByItsButton) {
     }
 }
 
-TEST_F(BackKeyTest, ClosesThePartnerInformationBeforeThePartnerScreen) {
-    AppGame::setPartnerState(0, 1);
+// A panel opened over another one (the partner's information over the partner screen, the
+// sign-in's reward prompt over its panel) goes first: one press closes the top-most only, the next
+// the one under it.
+TEST_F(BackKeyTest, ClosesTheTopPanelBeforeTheOneUnderIt) {
+    struct Case {
+        const char* name;
+        const char* open[2];  // the home button of the lower panel, the button on it that opens the top one
+        const char* top;
+        const char* under;
+        const char* kept;  // shown again once the top one is declined (nothing taken), or null
+    };
+    constexpr Case kCases[] = {
+        {"partner information", {"ui/ui_main/btn_main6", "ui/ui_main/ui_partner/btn_info"},
+         "ui/ui_main/ui_partner/info_layer", "ui/ui_main/ui_partner", nullptr},
+        {"sign-in prompt", {"ui/ui_main/btn_main7", "ui/ui_main/ui_sign/card_video/btn_video"}, "ui/ui_video",
+         "ui/ui_main/ui_sign", "ui/ui_main/ui_sign/card_video/btn_video"},
+    };
+    AppGame::setPartnerState(0, 1);  // the dog owned, so its information can open
     build();
     open_home();
-    press("ui/ui_main/btn_main6");
-    press("ui/ui_main/ui_partner/btn_info");
-    ASSERT_TRUE(shown("ui/ui_main/ui_partner/info_layer"));
-    back();
-    EXPECT_FALSE(shown("ui/ui_main/ui_partner/info_layer"));
-    EXPECT_TRUE(shown("ui/ui_main/ui_partner")) << "one press closes the top-most panel only";
-    back();
-    EXPECT_FALSE(shown("ui/ui_main/ui_partner"));
-    EXPECT_TRUE(shown("ui/ui_main"));
-}
-
-// The sign-in's reward prompt sits above the panel: the key declines it first.
-TEST_F(BackKeyTest, ClosesTheSignInPromptBeforeThePanel) {
-    build();
-    open_home();
-    press("ui/ui_main/btn_main7");
-    press("ui/ui_main/ui_sign/card_video/btn_video");
-    ASSERT_TRUE(shown("ui/ui_video"));
-    back();
-    EXPECT_FALSE(shown("ui/ui_video"));
-    EXPECT_TRUE(shown("ui/ui_main/ui_sign"));
-    EXPECT_TRUE(shown("ui/ui_main/ui_sign/card_video/btn_video")) << "declined: nothing taken";
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        press(c.open[0]);
+        press(c.open[1]);
+        ASSERT_TRUE(shown(c.top));
+        back();
+        EXPECT_FALSE(shown(c.top));
+        EXPECT_TRUE(shown(c.under)) << "one press closes the top-most panel only";
+        if (c.kept) {
+            EXPECT_TRUE(shown(c.kept)) << "declined: nothing taken";
+        }
+        back();
+        EXPECT_FALSE(shown(c.under));
+        EXPECT_TRUE(shown("ui/ui_main"));
+    }
 }
 
 }  // namespace
