@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 // Plays nothing, as NullAudio does (a voice plays until it is stopped), but keeps one bit a voice
-// instead of a record of every clip: a long headless battle plays tens of thousands.
+// instead of a record of every clip: a long headless battle plays more than ten thousand.
 class SilentAudio final : public AudioBackend {
 public:
     int play(const std::string& clip, bool /*loop*/, float /*volume*/) override {
