@@ -14,6 +14,7 @@
 
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "TestDir.h"
 
 namespace fs = std::filesystem;
 using engine::Settings;
@@ -23,8 +24,7 @@ namespace {
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("kestrik_settings_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = test_dir("settings");
         fs::remove_all(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }

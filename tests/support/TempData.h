@@ -1,23 +1,19 @@
 #pragma once
 // A fresh data directory for one test, holding the stored settings that game code reads
 // through Prefs. Removed again, and Prefs unbound, when the test ends.
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "Common/Prefs.h"
+#include "TestDir.h"
 #include "engine/Settings.h"
 
 class TempData {
 public:
     /// `prefix` names the suite; the directory also carries the process and the test's name.
     explicit TempData(const std::string& prefix)
-        : dir_(std::filesystem::temp_directory_path() /
-               ("kestrik_" + prefix + "_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        : dir_(test_dir(prefix)) {
         std::filesystem::remove_all(dir_);
         reopen();
     }

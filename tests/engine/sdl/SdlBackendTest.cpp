@@ -17,6 +17,7 @@
 #include "engine/Ui.h"
 #include "engine_sdl/SdlAudio.h"
 #include "engine_sdl/SdlBackend.h"
+#include "TestDir.h"
 #include "engine_sdl/Text.h"
 
 using namespace engine;
@@ -81,8 +82,7 @@ struct SdlFixture : ::testing::Test {
     std::unique_ptr<engine_sdl::SdlBackend> backend;
 
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kestrik_sdl_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = test_dir("sdl");
         fs::remove_all(dir);
         const std::string head = R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)";
         write(dir / "sprites/test/red.svg", head + R"(<rect width="64" height="64" fill="#ff0000"/></svg>)");

@@ -6,6 +6,7 @@
 #include "Brandor/Manager/ForgeTableCheck.h"
 #include "Common/table/TableLoadError.h"
 #include "ForgeFixture.h"
+#include "TestDir.h"
 
 namespace fs = std::filesystem;
 
@@ -66,9 +67,7 @@ TEST(ForgeTables, TheShippedTablesPassInBothLanguages) {
 class ForgeBrokenTable : public ::testing::TestWithParam<BrokenCase> {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kestrik_forge_tables_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = test_dir("forge_tables");
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         for (const auto& entry : fs::directory_iterator(brandor_table_dir())) fs::copy(entry.path(), dir_ / entry.path().filename());
