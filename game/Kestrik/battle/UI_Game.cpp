@@ -20,6 +20,7 @@
 #include "Kestrik/enemies/EnemyGame.h"
 #include "Kestrik/hero/SpRole.h"
 #include "Kestrik/partner/SpDog.h"
+#include "Kestrik/screens/ImgSkillDamage.h"
 #include "Kestrik/screens/UI_LevelUp.h"
 #include "Kestrik/screens/UI_Pause.h"
 #include "Kestrik/screens/UI_Relive.h"
@@ -159,7 +160,11 @@ void UI_Game::cleanGame() {
 
 void UI_Game::dealUI() {
     if (txt_get_hun) txt_get_hun->text = std::to_string(AppGame::game_get_money);
-    if (txt_role_hp) txt_role_hp->text = std::to_string(AppGame::base_hp_add - AppGame::game_del_hp);
+    if (txt_role_hp) {
+        // Six digits fit the plate; more (a measuring run's hero) would wrap onto a second line.
+        const int hp = AppGame::base_hp_add - AppGame::game_del_hp;
+        txt_role_hp->text = hp >= 1000000 ? ImgSkillDamage::shortNumber(hp) : std::to_string(hp);
+    }
 }
 
 std::string UI_Game::TimeToString(float time) {

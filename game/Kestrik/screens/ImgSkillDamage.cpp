@@ -18,7 +18,8 @@ void ImgSkillDamage::init(const SkillAll& skill, long long damage, long long max
 
 std::string ImgSkillDamage::shortNumber(long long n) {
     char buf[32];
-    if (n >= 1000000) std::snprintf(buf, sizeof buf, "%.2fM", static_cast<double>(n) / 1e6);
+    if (n >= 1000000000) std::snprintf(buf, sizeof buf, "%.2fB", static_cast<double>(n) / 1e9);
+    else if (n >= 1000000) std::snprintf(buf, sizeof buf, "%.2fM", static_cast<double>(n) / 1e6);
     else if (n >= 10000) std::snprintf(buf, sizeof buf, "%.1fK", static_cast<double>(n) / 1e3);
     else std::snprintf(buf, sizeof buf, "%lld", n);
     return buf;

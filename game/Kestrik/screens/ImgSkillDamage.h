@@ -23,6 +23,6 @@ public:
 
     /// Shows `skill` with `damage`; the bar fills damage / max_damage (empty when max is 0).
     void init(const SkillAll& skill, long long damage, long long max_damage);
-    /// 1234567 as "1.23M", 12345 as "12.3K", below 10000 in full.
+    /// 1234567890 as "1.23B", 1234567 as "1.23M", 12345 as "12.3K", below 10000 in full.
     static std::string shortNumber(long long n);
 };

@@ -81,6 +81,12 @@ TEST_F(BattleLifecycle, TheHeadUpTextsShowCoinsAndHitPointsLeft) {
     game->addJiaxueNum();
     EXPECT_EQ(AppGame::game_del_hp, 0);
     EXPECT_EQ(game->txt_role_hp->text, "120");
+    // Six digits fit the plate as they are; more are shortened rather than wrapped.
+    for (const auto& [hp, shown] : {std::pair{999999, "999999"}, {1000000, "1.00M"}, {1234567890, "1.23B"}}) {
+        AppGame::base_hp_add = hp;
+        game->dealUI();
+        EXPECT_EQ(game->txt_role_hp->text, shown) << hp;
+    }
 }
 
 TEST_F(BattleLifecycle, ANewBattleStartsFromScratch) {
