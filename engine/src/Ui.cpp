@@ -138,12 +138,13 @@ void UiSystem::walk(Scene& scene, const std::function<void(Node&, const UiLayout
     for (Canvas* c : canvases) walk_canvas(*c, visit);
 }
 
-void UiSystem::walk_canvas(Canvas& canvas, const std::function<void(Node&, const UiLayout&)>& visit) {
+void UiSystem::walk_canvas(Canvas& canvas, const std::function<void(Node&, const UiLayout&)>& visit,
+                           bool inactive_too) {
     auto rec = [&](auto& self, Node& n, const UiLayout& l) -> void {
         visit(n, l);
         for (std::size_t i = 0; i < n.child_count(); ++i) {
             Node& ch = *n.child_at(i);
-            if (!ch.active_in_hierarchy()) continue;
+            if (!inactive_too && !ch.active_in_hierarchy()) continue;
             self(self, ch, child_layout(ch, l));
         }
     };

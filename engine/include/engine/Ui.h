@@ -153,8 +153,10 @@ public:
     /// Walks every active UI node top-down, canvases by sort order, children in draw order.
     void walk(Scene& scene, const std::function<void(Node&, const UiLayout&)>& visit) const;
     /// Walks one canvas's node and its active descendants as walk() does, for a caller that has
-    /// found the canvases on its own walk of the scene.
-    static void walk_canvas(Canvas& canvas, const std::function<void(Node&, const UiLayout&)>& visit);
+    /// found the canvases on its own walk of the scene; `inactive_too` also walks the inactive
+    /// ones, laid out where they would be shown (a screen not open yet).
+    static void walk_canvas(Canvas& canvas, const std::function<void(Node&, const UiLayout&)>& visit,
+                            bool inactive_too = false);
     /// Layout of one node (walks up its parents).
     static UiLayout layout_of(const Node& n);
     /// The top-most widget under a canvas point that takes the pointer, or null. A widget inside

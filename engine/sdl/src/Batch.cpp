@@ -144,11 +144,12 @@ void Atlas::trim(SDL_Surface* s, AtlasRegion& a) {
     a.trim_b = std::max(0.0f, 1.0f - (static_cast<float>(bottom) + 1.5f) / h1);
 }
 
-AtlasRegion Atlas::add(SDL_Surface* s) {
+AtlasRegion Atlas::add(SDL_Surface* s, int page_limit) {
     if (!s || s->w <= 0 || s->h <= 0) return {};
     int x = 0, y = 0;
     for (int i = 0; i < page_count(); ++i)
         if (place(pages_[static_cast<std::size_t>(i)], s->w, s->h, x, y)) return upload(i, x, y, s);
+    if (page_limit >= 0 && page_count() >= page_limit) return {};
     if (!new_page()) return {};
     if (!place(pages_.back(), s->w, s->h, x, y)) return {};
     return upload(page_count() - 1, x, y, s);

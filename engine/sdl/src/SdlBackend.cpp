@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -238,6 +240,7 @@ SdlBackend::SdlBackend(const engine::BackendOptions& o, const std::vector<engine
 }
 
 SdlBackend::~SdlBackend() {
+    warmer_.reset();  // its thread stops before anything it reads goes
     // Textures go before their renderer.
     text_.reset();
     sprites_.reset();
@@ -479,6 +482,9 @@ void SdlBackend::set_clip(const ClipRect& c) {
 void SdlBackend::draw_frame(engine::Scene& scene, int out_w, int out_h) {
     FrameState& f = *frame_;
     f.box = fit_canvas(out_w, out_h);
+    // After the first frame is up, the screens not open yet are rasterised on the side.
+    if (++frames_drawn_ == 2 && !headless_) warm_up(scene);
+    place_warmed();
     batch_->set_viewport(out_w, out_h);
     f.clip = {};
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -521,6 +527,76 @@ void SdlBackend::draw_frame(engine::Scene& scene, int out_w, int out_h) {
         f.geometry_failure_logged = true;
         engine::log("video: the renderer refused a batch of sprites (", SDL_GetError(), ")");
     }
+}
+
+// ---- Rasterising ahead of use -------------------------------------------------------------
+
+namespace {
+/// Rasters placed a frame: one of a full-screen picture uploads in about a millisecond.
+constexpr std::size_t kWarmPerFrame = 2;
+/// Pages of the atlas the warm-up may fill; the rest are kept for what is drawn, so that rasters
+/// made ahead never make the atlas start over.
+constexpr int kWarmPages = 4;
+}  // namespace
+
+void SdlBackend::warm_up(engine::Scene& scene) {
+    if (!SpriteWarmer::available()) return;
+    FrameState& f = *frame_;
+    if (!warmer_) warmer_ = std::make_unique<SpriteWarmer>();
+    std::vector<SpriteWarmer::Job> jobs;
+    std::set<std::pair<std::string, int>> queued;
+    const float scale = f.box.scale;
+    const std::function<void(engine::Node&, const engine::UiLayout&)> visit = [&](engine::Node& n,
+                                                                                 const engine::UiLayout& l) {
+        for (const auto& comp : n.components()) {
+            if (!(f.kinds.of(*comp) & kKindImage)) continue;
+            const auto& img = static_cast<const engine::Image&>(*comp);
+            if (img.sprite.empty() || l.size.x <= 0 || l.size.y <= 0) continue;
+            float hw = 0, hh = 0;
+            SpriteWarmer::Job job = sprites_->warm_job(img.sprite, image_extent(img, l, scale, hw, hh));
+            if (job.bucket > 0 && queued.emplace(job.name, job.bucket).second) jobs.push_back(std::move(job));
+        }
+    };
+    // Screen canvases only, open or not (a world canvas's size follows the camera).
+    auto find = [&](auto& self, engine::Node& n) -> void {
+        for (const auto& comp : n.components())
+            if (f.kinds.of(*comp) & kKindCanvas) {
+                auto& canvas = static_cast<engine::Canvas&>(*comp);
+                if (!canvas.world_space) engine::UiSystem::walk_canvas(canvas, visit, true);
+                return;
+            }
+        for (std::size_t i = 0; i < n.child_count(); ++i) self(self, *n.child_at(i));
+    };
+    find(find, scene.root());
+    // The largest first: a full-screen background takes tens of milliseconds to rasterise.
+    std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.bucket > b.bucket; });
+    warmer_->add(std::move(jobs));
+}
+
+void SdlBackend::place_warmed() {
+    if (!warmer_) return;
+    for (SpriteWarmer::Done& d : warmer_->take(kWarmPerFrame))
+        if (sprites_->adopt(d.name, d.bucket, d.surface, kWarmPages)) ++warmed_;
+}
+
+bool SdlBackend::warm_up_done() const { return !warmer_ || warmer_->idle(); }
+
+int SdlBackend::sprites_rasterised_in_frames() const { return sprites_->rasterised(); }
+
+int SdlBackend::atlas_pages() const { return sprites_->atlas().page_count(); }
+
+float SdlBackend::image_extent(const engine::Image& img, const engine::UiLayout& l, float map_scale, float& hw,
+                               float& hh) {
+    hw = l.size.x * 0.5f;
+    hh = l.size.y * 0.5f;
+    if (img.preserve_aspect) {
+        float aspect = sprites_->aspect(img.sprite);
+        if (aspect > 0) {
+            if (hw / hh > aspect) hw = hh * aspect;
+            else hh = hw / aspect;
+        }
+    }
+    return std::max(2 * hw * std::abs(l.scale.x), 2 * hh * std::abs(l.scale.y)) * map_scale;
 }
 
 void SdlBackend::collect(engine::Scene& scene) {
@@ -719,15 +795,7 @@ void SdlBackend::draw_image(const UiItem& item, bool world) {
     AtlasRegion r;
     SDL_Color col = to_sdl(img.color, l.alpha);
     if (!img.sprite.empty()) {
-        if (img.preserve_aspect) {
-            float aspect = sprites_->aspect(img.sprite);
-            if (aspect > 0) {
-                if (hw / hh > aspect) hw = hh * aspect;
-                else hh = hw / aspect;
-            }
-        }
-        float shown = std::max(2 * hw * std::abs(l.scale.x), 2 * hh * std::abs(l.scale.y)) * map.scale();
-        r = sprites_->get(img.sprite, shown);
+        r = sprites_->get(img.sprite, image_extent(img, l, map.scale(), hw, hh));
         if (!r.valid()) col = {kMagenta.r, kMagenta.g, kMagenta.b, col.a};
     }
     if (!r.valid()) r = sprites_->atlas().white(f.page);

@@ -17,16 +17,6 @@ namespace {
 constexpr int kMinBucket = 16;
 constexpr int kMaxBucket = 1024;
 
-/// Rasterises SVG text; width and height 0 keep the size the file declares, one of them set
-/// scales to it keeping the aspect.
-SDL_Surface* rasterise(const std::vector<unsigned char>& svg, int width, int height) {
-    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-    if (!rw) return nullptr;
-    SDL_Surface* s = width > 0 || height > 0 ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_LoadSVG_RW(rw);
-    SDL_RWclose(rw);  // the SVG loaders leave the stream open
-    return s;
-}
-
 /// The whole-number width and height the root element declares (width="48" or "48px"), which is
 /// the size the rasteriser gives the file; false when either is missing or not that plain.
 bool declared_size(const std::vector<unsigned char>& svg, int& width, int& height) {
@@ -58,6 +48,14 @@ bool declared_size(const std::vector<unsigned char>& svg, int& width, int& heigh
 }
 }  // namespace
 
+SDL_Surface* rasterise_svg(const std::vector<unsigned char>& svg, int width, int height) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* s = width > 0 || height > 0 ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_LoadSVG_RW(rw);
+    SDL_RWclose(rw);  // the SVG loaders leave the stream open
+    return s;
+}
+
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path dir)
     : dir_(std::move(dir)), atlas_(renderer) {}
 
@@ -88,7 +86,7 @@ SpriteCache::Entry& SpriteCache::entry(const std::string& name) {
     // Only the size is needed here: read it from the file when it is plainly written, rather
     // than rasterising the whole picture at its declared size once just to measure it.
     if (!e.svg.empty() && declared_size(e.svg, e.width, e.height)) return e;
-    SDL_Surface* s = e.svg.empty() ? nullptr : rasterise(e.svg, 0, 0);
+    SDL_Surface* s = e.svg.empty() ? nullptr : rasterise_svg(e.svg, 0, 0);
     if (!s) {
         mark_missing(e, name);
         return e;
@@ -112,7 +110,8 @@ AtlasRegion SpriteCache::get(const std::string& name, float shown_px) {
     for (auto& [size, region] : e.rasters)
         if (size == b) return region;
     bool wide = e.width >= e.height;
-    SDL_Surface* s = rasterise(e.svg, wide ? b : 0, wide ? 0 : b);
+    SDL_Surface* s = rasterise_svg(e.svg, wide ? b : 0, wide ? 0 : b);
+    ++rasterised_;
     if (!s) {
         // A file whose size was read from its text but whose picture does not load.
         if (e.rasters.empty()) mark_missing(e, name);
@@ -127,7 +126,7 @@ AtlasRegion SpriteCache::get(const std::string& name, float shown_px) {
         if (before_change) before_change();
         atlas_.clear();
         for (auto& [n, other] : entries_) other.rasters.clear();
-        s = rasterise(e.svg, wide ? b : 0, wide ? 0 : b);
+        s = rasterise_svg(e.svg, wide ? b : 0, wide ? 0 : b);
         if (!s) return {};
         r = atlas_.add(s);
         SDL_FreeSurface(s);
@@ -135,6 +134,41 @@ AtlasRegion SpriteCache::get(const std::string& name, float shown_px) {
     }
     e.rasters.emplace_back(b, r);
     return r;
+}
+
+SpriteWarmer::Job SpriteCache::warm_job(const std::string& name, float shown_px) {
+    SpriteWarmer::Job job;
+    Entry& e = entry(name);
+    if (e.missing) return job;
+    const int b = bucket(shown_px);
+    for (const auto& raster : e.rasters)
+        if (raster.first == b) return job;
+    const bool wide = e.width >= e.height;
+    job.name = name;
+    job.bucket = b;
+    job.width = wide ? b : 0;
+    job.height = wide ? 0 : b;
+    job.svg = e.svg;
+    return job;
+}
+
+bool SpriteCache::adopt(const std::string& name, int b, SDL_Surface* s, int page_limit) {
+    if (!s) return false;
+    auto it = entries_.find(name);
+    bool placed = false;
+    if (it != entries_.end() && !it->second.missing) {
+        Entry& e = it->second;
+        const bool there = std::any_of(e.rasters.begin(), e.rasters.end(), [b](const auto& r) { return r.first == b; });
+        if (!there) {
+            AtlasRegion r = atlas_.add(s, page_limit);
+            if (r.valid()) {
+                e.rasters.emplace_back(b, r);
+                placed = true;
+            }
+        }
+    }
+    SDL_FreeSurface(s);
+    return placed;
 }
 
 }  // namespace engine_sdl

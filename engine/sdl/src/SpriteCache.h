@@ -7,9 +7,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "SpriteWarmer.h"
 #include "engine_sdl/Batch.h"
 
 namespace engine_sdl {
+
+/// Rasterises SVG text; width and height 0 keep the size the file declares, one of them set
+/// scales to it keeping the aspect. Safe on any thread; null when the picture does not load.
+SDL_Surface* rasterise_svg(const std::vector<unsigned char>& svg, int width, int height);
 
 class SpriteCache {
 public:
@@ -27,6 +32,16 @@ public:
     /// The size step a sprite shown at `px` pixels is rasterised at.
     static int bucket(float px);
 
+    /// The job that makes get(name, shown_px)'s raster ahead of use; none (bucket 0) when that
+    /// raster is there already or the sprite is missing.
+    SpriteWarmer::Job warm_job(const std::string& name, float shown_px);
+    /// Places a raster made ahead of use and frees the surface. Nothing changes when that raster
+    /// is there already, or when it would take the atlas past `page_limit` pages: rasters made
+    /// ahead never make the atlas start over. True when placed.
+    bool adopt(const std::string& name, int bucket, SDL_Surface* surface, int page_limit);
+    /// Rasters made from SVG text on this thread (by get()), for checks that warming spares them.
+    int rasterised() const { return rasterised_; }
+
 private:
     struct Entry {
         bool loaded = false;
@@ -42,6 +57,7 @@ private:
     Atlas atlas_;
     std::unordered_map<std::string, Entry> entries_;
     bool full_reported_ = false;
+    int rasterised_ = 0;
 };
 
 }  // namespace engine_sdl

@@ -4,11 +4,13 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "engine/Camera.h"
 #include "engine/Log.h"
@@ -51,6 +53,17 @@ public:
         auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch);
         Uint32 p = row[x];
         return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff), static_cast<int>(p & 0xff)};
+    }
+    /// Pixels that differ from `other`'s (every pixel when the sizes differ).
+    long differing(const Shot& other) const {
+        if (w() != other.w() || h() != other.h()) return static_cast<long>(w()) * h();
+        long n = 0;
+        for (int y = 0; y < h(); ++y)
+            for (int x = 0; x < w(); ++x) {
+                Rgb a = at(x, y), b = other.at(x, y);
+                n += a.r != b.r || a.g != b.g || a.b != b.b;
+            }
+        return n;
     }
 
 private:
@@ -348,6 +361,85 @@ TEST_F(SdlFixture, SpritesOfOnePageAndFlatRectsShareOneGeometryCall) {
     shoot("first");  // rasterising new sprites flushes what was queued before each upload
     auto shot = shoot("steady");
     EXPECT_EQ(backend->last_draw_calls(), 1);
+}
+
+// Rasterising ahead of use: a screen not open yet is rastered on the side, and opening it
+// draws what drawing it cold would, without rasterising anything in that frame.
+struct WarmFixture : SdlFixture {
+    /// Draws frames (which place finished rasters) until the warm-up has nothing left.
+    void settle() {
+        for (int i = 0; i < 500 && !backend->warm_up_done(); ++i) {
+            shoot("settle");
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        shoot("settled");
+        ASSERT_TRUE(backend->warm_up_done());
+    }
+    /// A closed screen of `count` distinct pictures, each `px` canvas pixels square.
+    Node& closed_screen(int count, float px) {
+        Node& screen = canvas->add_child("screen");
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "test/tile" + std::to_string(i);
+            write(dir / "sprites" / (name + ".svg"),
+                  R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
+                  R"(<rect width="64" height="32" fill="#ff0000"/><rect y="32" width="64" height="32" fill="#)" +
+                      std::string(i % 2 ? "0000ff" : "00ff00") + R"("/></svg>)");
+            image(screen, name, {static_cast<float>(i % 3) * 300 - 300, static_cast<float>(i / 3) * 300 - 600},
+                  {px, px});
+        }
+        screen.set_active(false);
+        scene.flush_awakes();
+        return screen;
+    }
+    /// The scene drawn by a new backend that never warmed up.
+    std::unique_ptr<Shot> cold_shot() {
+        BackendOptions o;
+        o.headless = true;
+        o.sprites_dir = dir / "sprites";
+        backend = std::make_unique<engine_sdl::SdlBackend>(o, std::vector<SynthRecipe>{});
+        return shoot("cold");
+    }
+};
+
+TEST_F(WarmFixture, AClosedScreenIsRasteredAheadAndOpensAsItWouldCold) {
+    Node& screen = closed_screen(6, 280);
+    shoot("closed");
+    backend->warm_up(scene);
+    settle();
+    EXPECT_EQ(backend->sprites_warmed(), 6);
+    const int cold_rasters = backend->sprites_rasterised_in_frames();
+    screen.set_active(true);
+    auto warm = shoot("open");
+    EXPECT_EQ(backend->sprites_rasterised_in_frames(), cold_rasters) << "opening it rasterised again";
+
+    auto cold = cold_shot();
+    EXPECT_EQ(backend->sprites_rasterised_in_frames(), 6);
+    EXPECT_EQ(warm->differing(*cold), 0);
+    EXPECT_TRUE(near(warm->at(wx(-300), wy(-600 + 70)), kRed)) << str(warm->at(wx(-300), wy(-600 + 70)));
+}
+
+TEST_F(WarmFixture, TakesNoMoreThanItsShareOfTheAtlasAndDrawingStillFindsRoom) {
+    // Thirty pictures at 700 output pixels (four to a page) would fill eight pages.
+    Node& screen = closed_screen(30, 1400);
+    shoot("closed");
+    backend->warm_up(scene);
+    settle();
+    EXPECT_GT(backend->sprites_warmed(), 0);
+    EXPECT_LT(backend->sprites_warmed(), 30);
+    EXPECT_LE(backend->atlas_pages(), 4);
+    // Everything still draws: the rest is rasterised as it is shown, without starting over.
+    screen.set_active(true);
+    auto shot = shoot("open");
+    EXPECT_EQ(backend->sprites_rasterised_in_frames(), 30 - backend->sprites_warmed());
+    EXPECT_EQ(shot->differing(*cold_shot()), 0);
+}
+
+TEST_F(WarmFixture, AScreenAlreadyDrawnQueuesNothing) {
+    closed_screen(3, 280).set_active(true);
+    shoot("open");
+    backend->warm_up(scene);
+    settle();
+    EXPECT_EQ(backend->sprites_warmed(), 0);
 }
 
 struct BoxCase {

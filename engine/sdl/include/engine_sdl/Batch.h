@@ -30,7 +30,8 @@ public:
     Atlas& operator=(const Atlas&) = delete;
 
     /// Copies `surface` (any format) into a free spot; an invalid region when every page is full.
-    AtlasRegion add(SDL_Surface* surface);
+    /// A `page_limit` of 0 or more adds no page past that many.
+    AtlasRegion add(SDL_Surface* surface, int page_limit = -1);
     SDL_Texture* texture(int page) const { return pages_[static_cast<std::size_t>(page)].texture; }
     /// The white patch of a page (page 0 is created if there is none yet).
     AtlasRegion white(int page);

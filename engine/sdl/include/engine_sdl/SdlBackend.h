@@ -19,6 +19,7 @@ union SDL_Event;
 namespace engine {
 class Node;
 class Canvas;
+class Image;
 struct UiLayout;
 }  // namespace engine
 
@@ -36,6 +37,7 @@ engine::Vec2 window_to_canvas(const Letterbox& box, engine::Vec2 window_px);
 engine::Vec2 canvas_to_window(const Letterbox& box, engine::Vec2 canvas_px);
 
 class SpriteCache;
+class SpriteWarmer;
 struct ClipRect;
 class TextCache;
 class QuadBatch;
@@ -60,6 +62,18 @@ public:
 
     /// Geometry calls of the last drawn frame (for checks that batching holds).
     int last_draw_calls() const { return last_calls_; }
+    /// Sprites rasterised while drawing (not ahead of use), for checks that warming spares them.
+    int sprites_rasterised_in_frames() const;
+    /// Sprites rasterised ahead of use and placed so far.
+    int sprites_warmed() const { return warmed_; }
+    /// Atlas pages the sprites take.
+    int atlas_pages() const;
+    /// Rasterises, on a worker thread, every picture of the scene's screens not open yet (at the
+    /// size each would be shown), to be placed a few a frame as they are done. A window's
+    /// backend starts this by itself after its first frame; headless, only when asked.
+    void warm_up(engine::Scene& scene);
+    /// Nothing left to rasterise or place ahead of use.
+    bool warm_up_done() const;
     void toggle_fullscreen();
 
 private:
@@ -78,6 +92,11 @@ private:
     void handle_event(engine::Scene& scene, const SDL_Event& e, bool& running);
     /// Shows the frame handed to the driver last, if it is not shown yet.
     void show_pending();
+    /// Places up to a few rasters the warm-up has finished.
+    void place_warmed();
+    /// Half extents of an image's picture in its layout (narrowed to the sprite's shape when it
+    /// keeps it), and the size in output pixels it is rasterised for.
+    float image_extent(const engine::Image& img, const engine::UiLayout& l, float map_scale, float& hw, float& hh);
 
     bool headless_;
     SDL_Window* window_ = nullptr;
@@ -96,6 +115,9 @@ private:
     int frames_shown_ = 0;
     bool mouse_down_ = false;
     bool fullscreen_ = false;
+    std::unique_ptr<SpriteWarmer> warmer_;
+    int frames_drawn_ = 0;
+    int warmed_ = 0;
 
     // Per-frame drawing state.
     struct FrameState;
