@@ -147,7 +147,8 @@ void Atlas::trim(SDL_Surface* s, AtlasRegion& a) {
 AtlasRegion Atlas::add(SDL_Surface* s, int page_limit) {
     if (!s || s->w <= 0 || s->h <= 0) return {};
     int x = 0, y = 0;
-    for (int i = 0; i < page_count(); ++i)
+    const int pages = page_limit >= 0 ? std::min(page_count(), page_limit) : page_count();
+    for (int i = 0; i < pages; ++i)
         if (place(pages_[static_cast<std::size_t>(i)], s->w, s->h, x, y)) return upload(i, x, y, s);
     if (page_limit >= 0 && page_count() >= page_limit) return {};
     if (!new_page()) return {};

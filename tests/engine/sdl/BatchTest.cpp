@@ -279,6 +279,29 @@ TEST(SdlAtlas, ARegionPlacedOverAnOldOneBringsItsTransparentMargin) {
     SDL_FreeSurface(target);
 }
 
+TEST(SdlAtlas, APageLimitKeepsToTheFirstPagesEvenWhenLaterOnesHaveRoom) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* ren = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(ren, nullptr) << SDL_GetError();
+    {
+        engine_sdl::Atlas atlas(ren, 64, 3);
+        SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_ARGB8888);  // one a page
+        SDL_FillRect(big, nullptr, 0xffff0000);
+        EXPECT_EQ(atlas.add(big, 1).page, 0);
+        EXPECT_FALSE(atlas.add(big, 1).valid()) << "a second page past the limit";
+        EXPECT_EQ(atlas.add(big).page, 1);
+        EXPECT_EQ(atlas.add(big).page, 2);
+        atlas.clear();  // every page empty again, the three kept
+        EXPECT_EQ(atlas.add(big, 2).page, 0);
+        EXPECT_EQ(atlas.add(big, 2).page, 1);
+        EXPECT_FALSE(atlas.add(big, 2).valid()) << "the third page has room but is past the limit";
+        EXPECT_EQ(atlas.add(big).page, 2);
+        SDL_FreeSurface(big);
+    }
+    SDL_DestroyRenderer(ren);
+    SDL_FreeSurface(target);
+}
+
 TEST(SdlBatch, SinCosDegMatchesTheLibraryOverManyTurns) {
     double worst = 0;
     for (int i = -200000; i <= 200000; ++i) {

@@ -30,7 +30,7 @@ public:
     Atlas& operator=(const Atlas&) = delete;
 
     /// Copies `surface` (any format) into a free spot; an invalid region when every page is full.
-    /// A `page_limit` of 0 or more adds no page past that many.
+    /// A `page_limit` of 0 or more uses only the first that many pages.
     AtlasRegion add(SDL_Surface* surface, int page_limit = -1);
     SDL_Texture* texture(int page) const { return pages_[static_cast<std::size_t>(page)].texture; }
     /// The white patch of a page (page 0 is created if there is none yet).
