@@ -146,6 +146,10 @@ struct SdlBackend::FrameState {
     };
     std::vector<PathEntry> path;  // the UI walk's current node and its ancestors
 
+    // Labels of the screens not open yet, rendered a few a frame outside battles.
+    std::vector<TextRequest> text_warm;
+    std::size_t text_warm_next = 0;
+
     SDL_FPoint world_to_window(Vec2 w) const {
         Vec2 p = canvas_to_window(box, (w - cam) * ppu);
         return {p.x, p.y};
@@ -537,19 +541,33 @@ constexpr std::size_t kWarmPerFrame = 2;
 /// Pages of the atlas the warm-up may fill; the rest are kept for what is drawn, so that rasters
 /// made ahead never make the atlas start over.
 constexpr int kWarmPages = 4;
+/// Time a frame outside battles may spend rendering labels ahead (one is about a millisecond).
+constexpr double kTextWarmSeconds = 0.002;
 }  // namespace
 
 void SdlBackend::warm_up(engine::Scene& scene) {
-    if (!SpriteWarmer::available()) return;
     FrameState& f = *frame_;
-    if (!warmer_) warmer_ = std::make_unique<SpriteWarmer>();
+    const bool threads = SpriteWarmer::available();
+    if (threads && !warmer_) warmer_ = std::make_unique<SpriteWarmer>();
     std::vector<SpriteWarmer::Job> jobs;
     std::set<std::pair<std::string, int>> queued;
     const float scale = f.box.scale;
+    // Half the text cache at most, so that what is on screen is never pushed out.
+    const std::size_t text_room = text_->capacity() / 2;
+    f.text_warm.clear();
+    f.text_warm_next = 0;
     const std::function<void(engine::Node&, const engine::UiLayout&)> visit = [&](engine::Node& n,
                                                                                  const engine::UiLayout& l) {
         for (const auto& comp : n.components()) {
-            if (!(f.kinds.of(*comp) & kKindImage)) continue;
+            const unsigned kind = f.kinds.of(*comp);
+            if (kind & kKindText) {
+                TextRequest req;
+                float k = 0;
+                if (f.text_warm.size() < text_room &&
+                    text_request(static_cast<const engine::Text&>(*comp), l, false, req, k))
+                    f.text_warm.push_back(std::move(req));
+            }
+            if (!threads || !(kind & kKindImage)) continue;
             const auto& img = static_cast<const engine::Image&>(*comp);
             if (img.sprite.empty() || l.size.x <= 0 || l.size.y <= 0) continue;
             float hw = 0, hh = 0;
@@ -570,16 +588,34 @@ void SdlBackend::warm_up(engine::Scene& scene) {
     find(find, scene.root());
     // The largest first: a full-screen background takes tens of milliseconds to rasterise.
     std::stable_sort(jobs.begin(), jobs.end(), [](const auto& a, const auto& b) { return a.bucket > b.bucket; });
-    warmer_->add(std::move(jobs));
+    if (warmer_) warmer_->add(std::move(jobs));
 }
 
 void SdlBackend::place_warmed() {
-    if (!warmer_) return;
-    for (SpriteWarmer::Done& d : warmer_->take(kWarmPerFrame))
-        if (sprites_->adopt(d.name, d.bucket, d.surface, kWarmPages)) ++warmed_;
+    FrameState& f = *frame_;
+    if (warmer_) {
+        for (SpriteWarmer::Done& d : warmer_->take(kWarmPerFrame))
+            if (sprites_->adopt(d.name, d.bucket, d.surface, kWarmPages)) ++warmed_;
+    }
+    // Labels on this thread (the font is not to be shared), within a small budget, and not
+    // while a battle runs (its camera is on): menus have time to spare, a crowded battle not.
+    if (f.has_camera || f.text_warm_next >= f.text_warm.size()) return;
+    const double until = now() + kTextWarmSeconds;
+    do {
+        text_->get(f.text_warm[f.text_warm_next++]);
+    } while (f.text_warm_next < f.text_warm.size() && now() < until);
+    if (f.text_warm_next >= f.text_warm.size()) {
+        f.text_warm.clear();
+        f.text_warm.shrink_to_fit();
+        f.text_warm_next = 0;
+    }
 }
 
-bool SdlBackend::warm_up_done() const { return !warmer_ || warmer_->idle(); }
+bool SdlBackend::warm_up_done() const {
+    return (!warmer_ || warmer_->idle()) && frame_->text_warm_next >= frame_->text_warm.size();
+}
+
+int SdlBackend::texts_rendered() const { return text_->rendered(); }
 
 int SdlBackend::sprites_rasterised_in_frames() const { return sprites_->rasterised(); }
 
@@ -850,21 +886,17 @@ void SdlBackend::draw_image(const UiItem& item, bool world) {
     batch_->quad(pts, t0.x, t0.y, t2.x, t2.y, col);
 }
 
-void SdlBackend::draw_text(const UiItem& item, bool world) {
-    FrameState& f = *frame_;
-    const engine::Text& t = *item.text;
-    if (!t.is_active_and_enabled() || t.text.empty() || t.font_size <= 0) return;
-    const engine::UiLayout& l = item.layout;
-    float alpha = l.alpha * t.color.a;
-    if (alpha <= 0) return;
+bool SdlBackend::text_request(const engine::Text& t, const engine::UiLayout& l, bool world, TextRequest& req,
+                              float& k) const {
+    if (t.text.empty() || t.font_size <= 0) return false;
+    const FrameState& f = *frame_;
     UiMapper map{f.box, l.canvas, world, f.cam, f.ppu};
     float s = map.scale() * std::abs(l.scale.y);
     int px = static_cast<int>(std::lround(t.font_size * s));
-    if (px < 3) return;
+    if (px < 3) return false;
     if (px > 48) px = (px + 2) / 4 * 4;  // fewer sizes of large, animated text
     px = std::min(px, 512);
-    float k = static_cast<float>(px) / static_cast<float>(t.font_size);  // texels per local pixel
-    TextRequest req;
+    k = static_cast<float>(px) / static_cast<float>(t.font_size);  // texels per local pixel
     req.text = t.text;
     req.px = px;
     req.wrap_px = t.wrap ? std::max(1, static_cast<int>(std::lround(l.size.x * k))) : 0;
@@ -872,8 +904,22 @@ void SdlBackend::draw_text(const UiItem& item, bool world) {
     req.line_spacing = t.line_spacing;
     req.outline = to_sdl(t.outline);
     req.color = to_sdl(t.color);
+    return true;
+}
+
+void SdlBackend::draw_text(const UiItem& item, bool world) {
+    FrameState& f = *frame_;
+    const engine::Text& t = *item.text;
+    if (!t.is_active_and_enabled()) return;
+    const engine::UiLayout& l = item.layout;
+    float alpha = l.alpha * t.color.a;
+    if (alpha <= 0) return;
+    TextRequest req;
+    float k = 0;
+    if (!text_request(t, l, world, req, k)) return;
     const TextTexture* tex = text_->get(req);
     if (!tex) return;
+    UiMapper map{f.box, l.canvas, world, f.cam, f.ppu};
     float tw = tex->w / k, th = tex->h / k, hw = l.size.x * 0.5f;
     float x0 = req.align == 0 ? -hw : (req.align == 2 ? hw - tw : -tw * 0.5f);
     const Vec2 corners[4] = {{x0, th * 0.5f}, {x0 + tw, th * 0.5f}, {x0 + tw, -th * 0.5f}, {x0, -th * 0.5f}};

@@ -327,6 +327,7 @@ const TextTexture* TextCache::get(const TextRequest& r) {
         return &entries_.front().tex;
     }
     SDL_Surface* s = render(r);
+    ++rendered_;
     if (!s) {
         if (!reported_) engine::log_warn("text: cannot render '", r.text, "' (", SDL_GetError(), ")");
         reported_ = true;

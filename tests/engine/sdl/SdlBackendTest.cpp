@@ -434,6 +434,37 @@ TEST_F(WarmFixture, TakesNoMoreThanItsShareOfTheAtlasAndDrawingStillFindsRoom) {
     EXPECT_EQ(shot->differing(*cold_shot()), 0);
 }
 
+TEST_F(WarmFixture, LabelsOfAClosedScreenAreRenderedAheadOnlyOutsideBattles) {
+    Node& screen = canvas->add_child("screen");
+    const char* const labels[] = {"出战", "每日签到", "Forge!", "商店 Shop"};
+    for (int i = 0; i < 4; ++i) {
+        Node& n = screen.add_child("label" + std::to_string(i));
+        n.set_local_position({0, 300.0f * static_cast<float>(i) - 450});
+        auto& t = n.add_component<Text>();
+        t.size = {700, 120};
+        t.font_size = 64;
+        t.text = labels[i];
+        t.outline = Color{0, 0, 0, 1};
+    }
+    screen.set_active(false);
+    scene.flush_awakes();
+    shoot("closed");  // the battle's camera is on: its frames render nothing ahead
+    backend->warm_up(scene);
+    for (int i = 0; i < 5; ++i) shoot("battle");
+    EXPECT_EQ(backend->texts_rendered(), 0);
+    EXPECT_FALSE(backend->warm_up_done());
+
+    camera->node().set_active(false);  // back in the menus
+    settle();
+    EXPECT_EQ(backend->texts_rendered(), 4);
+    screen.set_active(true);
+    auto warm = shoot("open");
+    EXPECT_EQ(backend->texts_rendered(), 4) << "opening it rendered its labels again";
+    auto cold = cold_shot();
+    EXPECT_EQ(backend->texts_rendered(), 4);
+    EXPECT_EQ(warm->differing(*cold), 0);
+}
+
 TEST_F(WarmFixture, AScreenAlreadyDrawnQueuesNothing) {
     closed_screen(3, 280).set_active(true);
     shoot("open");

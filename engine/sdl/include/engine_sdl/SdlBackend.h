@@ -20,6 +20,7 @@ namespace engine {
 class Node;
 class Canvas;
 class Image;
+class Text;
 struct UiLayout;
 }  // namespace engine
 
@@ -40,6 +41,7 @@ class SpriteCache;
 class SpriteWarmer;
 struct ClipRect;
 class TextCache;
+struct TextRequest;
 class QuadBatch;
 class SdlAudio;
 
@@ -68,9 +70,12 @@ public:
     int sprites_warmed() const { return warmed_; }
     /// Atlas pages the sprites take.
     int atlas_pages() const;
+    /// Strings rendered while drawing or ahead of use (not found in the text cache).
+    int texts_rendered() const;
     /// Rasterises, on a worker thread, every picture of the scene's screens not open yet (at the
-    /// size each would be shown), to be placed a few a frame as they are done. A window's
-    /// backend starts this by itself after its first frame; headless, only when asked.
+    /// size each would be shown), to be placed a few a frame as they are done, and renders their
+    /// labels a few a frame outside battles. A window's backend starts this by itself after its
+    /// first frame; headless, only when asked.
     void warm_up(engine::Scene& scene);
     /// Nothing left to rasterise or place ahead of use.
     bool warm_up_done() const;
@@ -97,6 +102,10 @@ private:
     /// Half extents of an image's picture in its layout (narrowed to the sprite's shape when it
     /// keeps it), and the size in output pixels it is rasterised for.
     float image_extent(const engine::Image& img, const engine::UiLayout& l, float map_scale, float& hw, float& hh);
+    /// What the text cache is asked for to draw `t` laid out at `l`, and the texels per local
+    /// pixel; false when it draws nothing (empty, or too small to read).
+    bool text_request(const engine::Text& t, const engine::UiLayout& l, bool world, TextRequest& req,
+                      float& k) const;
 
     bool headless_;
     SDL_Window* window_ = nullptr;

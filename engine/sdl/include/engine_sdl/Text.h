@@ -55,6 +55,9 @@ public:
     /// The texture for a request, rendered on first use; null for empty text or without a font.
     const TextTexture* get(const TextRequest& r);
     std::size_t size() const { return entries_.size(); }
+    std::size_t capacity() const { return capacity_; }
+    /// Strings rendered so far (not found in the cache), for checks that warming spares them.
+    int rendered() const { return rendered_; }
     /// Called before a texture is let go, so that quads queued on it are submitted first.
     std::function<void()> before_change;
 
@@ -75,6 +78,7 @@ private:
     std::list<Entry> entries_;  // most recent first
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;
     bool reported_ = false;
+    int rendered_ = 0;
 };
 
 }  // namespace engine_sdl
