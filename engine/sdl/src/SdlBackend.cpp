@@ -486,9 +486,6 @@ void SdlBackend::set_clip(const ClipRect& c) {
 void SdlBackend::draw_frame(engine::Scene& scene, int out_w, int out_h) {
     FrameState& f = *frame_;
     f.box = fit_canvas(out_w, out_h);
-    // After the first frame is up, the screens not open yet are rasterised on the side.
-    if (++frames_drawn_ == 2 && !headless_) warm_up(scene);
-    place_warmed();
     batch_->set_viewport(out_w, out_h);
     f.clip = {};
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -514,6 +511,10 @@ void SdlBackend::draw_frame(engine::Scene& scene, int out_w, int out_h) {
         f.cam = cam->node().position().xy();
         f.ppu = engine::kCanvasHeight * 0.5f / cam->ortho_size;
     }
+    // After the first frame is up, the screens not open yet are made ready on the side; what is
+    // done is placed before anything of this frame is queued.
+    if (++frames_drawn_ == 2 && !headless_) warm_up(scene);
+    place_warmed();
     collect(scene);
     lay_out_ui();
 

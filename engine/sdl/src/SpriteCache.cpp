@@ -106,11 +106,11 @@ float SpriteCache::aspect(const std::string& name) {
 AtlasRegion SpriteCache::get(const std::string& name, float shown_px) {
     Entry& e = entry(name);
     if (e.missing) return {};
-    int b = bucket(shown_px);
-    for (auto& [size, region] : e.rasters)
-        if (size == b) return region;
-    bool wide = e.width >= e.height;
-    SDL_Surface* s = rasterise_svg(e.svg, wide ? b : 0, wide ? 0 : b);
+    const int b = bucket(shown_px);
+    if (const AtlasRegion* there = e.raster(b)) return *there;
+    int w = 0, h = 0;
+    e.raster_size(b, w, h);
+    SDL_Surface* s = rasterise_svg(e.svg, w, h);
     ++rasterised_;
     if (!s) {
         // A file whose size was read from its text but whose picture does not load.
@@ -126,7 +126,7 @@ AtlasRegion SpriteCache::get(const std::string& name, float shown_px) {
         if (before_change) before_change();
         atlas_.clear();
         for (auto& [n, other] : entries_) other.rasters.clear();
-        s = rasterise_svg(e.svg, wide ? b : 0, wide ? 0 : b);
+        s = rasterise_svg(e.svg, w, h);
         if (!s) return {};
         r = atlas_.add(s);
         SDL_FreeSurface(s);
@@ -141,13 +141,10 @@ SpriteWarmer::Job SpriteCache::warm_job(const std::string& name, float shown_px)
     Entry& e = entry(name);
     if (e.missing) return job;
     const int b = bucket(shown_px);
-    for (const auto& raster : e.rasters)
-        if (raster.first == b) return job;
-    const bool wide = e.width >= e.height;
+    if (e.raster(b)) return job;
     job.name = name;
     job.bucket = b;
-    job.width = wide ? b : 0;
-    job.height = wide ? 0 : b;
+    e.raster_size(b, job.width, job.height);
     job.svg = e.svg;
     return job;
 }
@@ -158,8 +155,7 @@ bool SpriteCache::adopt(const std::string& name, int b, SDL_Surface* s, int page
     bool placed = false;
     if (it != entries_.end() && !it->second.missing) {
         Entry& e = it->second;
-        const bool there = std::any_of(e.rasters.begin(), e.rasters.end(), [b](const auto& r) { return r.first == b; });
-        if (!there) {
+        if (!e.raster(b)) {
             AtlasRegion r = atlas_.add(s, page_limit);
             if (r.valid()) {
                 e.rasters.emplace_back(b, r);

@@ -36,8 +36,8 @@ public:
     /// raster is there already or the sprite is missing.
     SpriteWarmer::Job warm_job(const std::string& name, float shown_px);
     /// Places a raster made ahead of use and frees the surface. Nothing changes when that raster
-    /// is there already, or when it would take the atlas past `page_limit` pages: rasters made
-    /// ahead never make the atlas start over. True when placed.
+    /// is there already, or when the atlas's first `page_limit` pages have no room for it:
+    /// rasters made ahead never make the atlas start over. True when placed.
     bool adopt(const std::string& name, int bucket, SDL_Surface* surface, int page_limit);
     /// Rasters made from SVG text on this thread (by get()), for checks that warming spares them.
     int rasterised() const { return rasterised_; }
@@ -49,6 +49,19 @@ private:
         std::vector<unsigned char> svg;
         int width = 0, height = 0;  // intrinsic
         std::vector<std::pair<int, AtlasRegion>> rasters;  // bucket -> region
+
+        /// The region rasterised at `bucket`, or null.
+        const AtlasRegion* raster(int bucket) const {
+            for (const auto& [size, region] : rasters)
+                if (size == bucket) return &region;
+            return nullptr;
+        }
+        /// What to rasterise at `bucket`: its larger side that long, the other 0 (keeps the aspect).
+        void raster_size(int bucket, int& w, int& h) const {
+            const bool wide = width >= height;
+            w = wide ? bucket : 0;
+            h = wide ? 0 : bucket;
+        }
     };
     Entry& entry(const std::string& name);
     void mark_missing(Entry& e, const std::string& name);  // logs it; drawn as a magenta box from then on

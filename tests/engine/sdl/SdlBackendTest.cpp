@@ -366,6 +366,12 @@ TEST_F(SdlFixture, SpritesOfOnePageAndFlatRectsShareOneGeometryCall) {
 // Rasterising ahead of use: a screen not open yet is rastered on the side, and opening it
 // draws what drawing it cold would, without rasterising anything in that frame.
 struct WarmFixture : SdlFixture {
+    /// Draws a frame, starts the warm-up on what the scene holds and lets it finish.
+    void warm_and_settle() {
+        shoot("closed");
+        backend->warm_up(scene);
+        settle();
+    }
     /// Draws frames (which place finished rasters) until the warm-up has nothing left.
     void settle() {
         for (int i = 0; i < 500 && !backend->warm_up_done(); ++i) {
@@ -403,9 +409,7 @@ struct WarmFixture : SdlFixture {
 
 TEST_F(WarmFixture, AClosedScreenIsRasteredAheadAndOpensAsItWouldCold) {
     Node& screen = closed_screen(6, 280);
-    shoot("closed");
-    backend->warm_up(scene);
-    settle();
+    warm_and_settle();
     EXPECT_EQ(backend->sprites_warmed(), 6);
     const int cold_rasters = backend->sprites_rasterised_in_frames();
     screen.set_active(true);
@@ -421,9 +425,7 @@ TEST_F(WarmFixture, AClosedScreenIsRasteredAheadAndOpensAsItWouldCold) {
 TEST_F(WarmFixture, TakesNoMoreThanItsShareOfTheAtlasAndDrawingStillFindsRoom) {
     // Thirty pictures at 700 output pixels (four to a page) would fill eight pages.
     Node& screen = closed_screen(30, 1400);
-    shoot("closed");
-    backend->warm_up(scene);
-    settle();
+    warm_and_settle();
     EXPECT_GT(backend->sprites_warmed(), 0);
     EXPECT_LT(backend->sprites_warmed(), 30);
     EXPECT_LE(backend->atlas_pages(), 4);
@@ -467,9 +469,7 @@ TEST_F(WarmFixture, LabelsOfAClosedScreenAreRenderedAheadOnlyOutsideBattles) {
 
 TEST_F(WarmFixture, AScreenAlreadyDrawnQueuesNothing) {
     closed_screen(3, 280).set_active(true);
-    shoot("open");
-    backend->warm_up(scene);
-    settle();
+    warm_and_settle();
     EXPECT_EQ(backend->sprites_warmed(), 0);
 }
 
